@@ -1,0 +1,69 @@
+/* kivra: the Xiangqi board-rules library.
+ *
+ * Plain C interface shared by the trainer, the engine, the record viewer and the
+ * puzzle tools. Every function works on a caller-owned position record of
+ * exactly 29,076 bytes whose public fields are laid out below; the remaining
+ * bytes belong to the library. Texts returned by the library are UTF-8,
+ * zero-terminated, owned by the library and valid until the next call of the
+ * same function on the same thread; callers copy them at once.
+ */
+#ifndef KIVRA_H
+#define KIVRA_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(KIVRA_BUILDING)
+#    define KIVRA_API __declspec(dllexport)
+#  else
+#    define KIVRA_API __declspec(dllimport)
+#  endif
+#else
+#  define KIVRA_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One entry of the move history: the move sits in the low 16 bits of the word
+ * at offset 20; the other 22 bytes are the library's. */
+typedef struct KivraHistoryEntry {
+    uint8_t libraryOwn[20];
+    int32_t move;
+} KivraHistoryEntry;
+
+typedef struct KivraPos {
+    int32_t side;                  /* 0 red to move, 1 black */
+    uint8_t squares[256];          /* piece code per square, 0 empty */
+    uint8_t pieceSquares[48];      /* square per piece code, 0 when off the board */
+    uint8_t libraryOwn1[88];
+    int32_t moveCount;             /* history entries in use, 1 after a position is set */
+    int32_t plyCount;              /* moves made since the position was set */
+    KivraHistoryEntry history[1024];
+    uint8_t libraryOwn2[4096];
+} KivraPos;
+
+/* Status bits written by KivraTryMove. */
+enum {
+    KIVRA_CAPTURE = 0x01,     /* the move captured */
+    KIVRA_CHECK = 0x02,       /* the move gives check */
+    KIVRA_NO_MOVES = 0x04,    /* the side now to move has no legal move (mate or stalemate) */
+    KIVRA_REPETITION = 0x08,  /* third occurrence of the position since the start */
+    KIVRA_DRAW_RULE = 0x40,   /* 120 plies without capture, or no attacking piece left */
+    KIVRA_FORBIDDEN = 0x80    /* refused: shaped like a legal move but forbidden by the rules */
+};
+
+KIVRA_API int32_t KivraInit(int32_t script);                      /* 0 simplified, 1 traditional */
+KIVRA_API int32_t KivraFen2Board(KivraPos* pos, const char* fen);
+KIVRA_API int32_t KivraTryMove(KivraPos* pos, int32_t* status, int32_t move);
+KIVRA_API int32_t KivraUndoMove(KivraPos* pos);
+KIVRA_API const char* KivraBoardText(const KivraPos* pos, int32_t flags);
+KIVRA_API int32_t KivraMove2File(int32_t move, const KivraPos* pos);
+KIVRA_API const char* KivraFile2Chin(int32_t code, int32_t side);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

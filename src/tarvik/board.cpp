@@ -1,0 +1,480 @@
+#include "board.h"
+
+#include <cassert>
+
+namespace tarvik {
+
+namespace {
+
+constexpr int Up = -16, Down = 16, Left = -1, Right = 1;
+constexpr std::array<int, 4> Orthogonal = {Up, Down, Left, Right};
+constexpr std::array<int, 4> Diagonal = {-17, -15, 15, 17};
+
+constexpr bool InPalace(Color c, int sq) {
+    const int x = FileOf(sq), y = RankRowOf(sq);
+    if (x < 6 || x > 8) return false;
+    return c == Red ? (y >= 10 && y <= 12) : (y >= 3 && y <= 5);
+}
+constexpr bool OnOwnHalf(Color c, int sq) {
+    return OnBoard(sq) && (c == Red ? RankRowOf(sq) >= 8 : RankRowOf(sq) <= 7);
+}
+constexpr bool Crossed(Color c, int sq) { return !OnOwnHalf(c, sq); }
+
+constexpr std::array<std::array<bool, 256>, 2> MakeTable(bool (*f)(Color, int)) {
+    std::array<std::array<bool, 256>, 2> t{};
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < 256; ++s) t[c][s] = f(static_cast<Color>(c), s);
+    return t;
+}
+constexpr auto PalaceTable = MakeTable(InPalace);
+constexpr auto OwnHalfTable = MakeTable(OnOwnHalf);
+
+// Zobrist keys from a fixed-seed splitmix64, so that keys (and therefore the
+// search's node counts) are the same on every run and every machine.
+struct ZobristKeys {
+    std::array<std::array<Key, 256>, 16> piece{};
+    Key side = 0;
+};
+constexpr ZobristKeys MakeZobrist() {
+    ZobristKeys z{};
+    uint64_t state = 0x7A72C1D35E0F4B69ull;
+    auto next = [&state]() {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t r = state;
+        r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
+        r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
+        return r ^ (r >> 31);
+    };
+    for (auto& row : z.piece)
+        for (auto& k : row) k = next();
+    z.side = next();
+    return z;
+}
+constexpr ZobristKeys Zobrist = MakeZobrist();
+
+constexpr std::array<int, 8> KindLimit = {0, 1, 2, 2, 2, 2, 2, 5};
+
+// The two horse squares whose leg is the given diagonal neighbour of a target.
+constexpr int HorseFrom(int diag, int which) {
+    switch (diag) {
+    case -17: return which ? -18 : -33;
+    case -15: return which ? -14 : -31;
+    case 15: return which ? 14 : 31;
+    default: return which ? 18 : 33;
+    }
+}
+
+constexpr bool SameLine(int a, int b) { return FileOf(a) == FileOf(b) || RankRowOf(a) == RankRowOf(b); }
+constexpr bool DiagonalNeighbour(int a, int b) {
+    const int d = a - b;
+    return d == 15 || d == 17 || d == -15 || d == -17;
+}
+
+}  // namespace
+
+Board::Board() : state(MaxHistory + 1) { Clear(); }
+
+void Board::Clear() {
+    for (int s = 0; s < 256; ++s) squares[s] = OnBoard(s) ? NoPiece : OffBoard;
+    listIndex.fill(0);
+    for (auto& byColor : lists)
+        for (auto& l : byColor) l.fill(0);
+    for (auto& c : counts) c.fill(0);
+    kingSq = {0, 0};
+    side = Red;
+    key = 0;
+    gamePly = 0;
+    state[0] = State{0, 0, NoPiece, 0, false};
+}
+
+void Board::AddPiece(int sq, Piece p) {
+    const Color c = ColorOf(p);
+    const Kind k = KindOf(p);
+    squares[sq] = p;
+    listIndex[sq] = counts[c][k];
+    lists[c][k][counts[c][k]++] = static_cast<uint8_t>(sq);
+    if (k == King) kingSq[c] = sq;
+    key ^= Zobrist.piece[p][sq];
+}
+
+void Board::RemovePiece(int sq) {
+    const Piece p = squares[sq];
+    const Color c = ColorOf(p);
+    const Kind k = KindOf(p);
+    const int last = lists[c][k][--counts[c][k]];
+    lists[c][k][listIndex[sq]] = static_cast<uint8_t>(last);
+    listIndex[last] = listIndex[sq];
+    squares[sq] = NoPiece;
+    if (k == King) kingSq[c] = 0;
+    key ^= Zobrist.piece[p][sq];
+}
+
+void Board::MovePiece(int from, int to) {
+    const Piece p = squares[from];
+    const Color c = ColorOf(p);
+    const Kind k = KindOf(p);
+    squares[to] = p;
+    squares[from] = NoPiece;
+    listIndex[to] = listIndex[from];
+    lists[c][k][listIndex[to]] = static_cast<uint8_t>(to);
+    if (k == King) kingSq[c] = to;
+    key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
+}
+
+bool Board::SetFen(std::string_view fen) {
+    Clear();
+    size_t i = 0;
+    while (i < fen.size() && fen[i] == ' ') ++i;
+    int y = 3, x = 3;
+    bool ok = i < fen.size();
+    for (; ok && i < fen.size() && fen[i] != ' '; ++i) {
+        const char ch = fen[i];
+        if (ch == '/') {
+            if (x != 12 || y == 12) { ok = false; break; }
+            ++y;
+            x = 3;
+            continue;
+        }
+        if (ch >= '1' && ch <= '9') {
+            x += ch - '0';
+            if (x > 12) ok = false;
+            continue;
+        }
+        Kind k = NoKind;
+        switch (ch | 0x20) {
+        case 'k': k = King; break;
+        case 'a': k = Advisor; break;
+        case 'b': case 'e': k = Elephant; break;
+        case 'n': case 'h': k = Horse; break;
+        case 'r': k = Rook; break;
+        case 'c': k = Cannon; break;
+        case 'p': k = Pawn; break;
+        default: break;
+        }
+        if (k == NoKind || x > 11) { ok = false; break; }
+        const Color c = (ch >= 'a' && ch <= 'z') ? Black : Red;
+        if (counts[c][k] >= KindLimit[k]) { ok = false; break; }
+        AddPiece(16 * y + x, MakePiece(c, k));
+        ++x;
+    }
+    if (ok && (y != 12 || x != 12)) ok = false;
+    if (ok) {
+        while (i < fen.size() && fen[i] == ' ') ++i;
+        if (i < fen.size()) {
+            const char s = fen[i];
+            const bool endOfField = i + 1 >= fen.size() || fen[i + 1] == ' ';
+            if (!endOfField) ok = false;
+            else if (s == 'b' || s == 'B') side = Black;
+            else if (s != 'w' && s != 'W' && s != 'r' && s != 'R') ok = false;
+        }
+    }
+    if (!ok) {
+        Clear();
+        return false;
+    }
+    if (side == Black) key ^= Zobrist.side;
+    state[0] = State{key, 0, NoPiece, 0, kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side))};
+    return true;
+}
+
+std::string Board::Fen() const {
+    static constexpr char Letters[] = " kabnrcp";
+    std::string out;
+    for (int y = 3; y <= 12; ++y) {
+        int empty = 0;
+        for (int x = 3; x <= 11; ++x) {
+            const Piece p = squares[16 * y + x];
+            if (p == NoPiece) { ++empty; continue; }
+            if (empty) out += static_cast<char>('0' + empty);
+            empty = 0;
+            char ch = Letters[KindOf(p)];
+            if (ColorOf(p) == Red) ch = static_cast<char>(ch - 32);
+            out += ch;
+        }
+        if (empty) out += static_cast<char>('0' + empty);
+        if (y != 12) out += '/';
+    }
+    out += side == Red ? " w" : " b";
+    out += " - - 0 1";
+    return out;
+}
+
+bool Board::IsAttacked(int sq, Color by) const {
+    const Piece rook = MakePiece(by, Rook), cannon = MakePiece(by, Cannon), king = MakePiece(by, King);
+    for (int dir : Orthogonal) {
+        int s = sq + dir;
+        while (squares[s] == NoPiece) s += dir;
+        const Piece p = squares[s];
+        if (p == OffBoard) continue;
+        if (p == rook || (p == king && (dir == Up || dir == Down))) return true;
+        s += dir;
+        while (squares[s] == NoPiece) s += dir;
+        if (squares[s] == cannon) return true;
+    }
+    const Piece horse = MakePiece(by, Horse);
+    for (int diag : Diagonal) {
+        if (squares[sq + diag] != NoPiece) continue;
+        if (squares[sq + HorseFrom(diag, 0)] == horse || squares[sq + HorseFrom(diag, 1)] == horse) return true;
+    }
+    const Piece pawn = MakePiece(by, Pawn);
+    if (squares[sq + (by == Red ? Down : Up)] == pawn) return true;
+    if (!OwnHalfTable[by][sq] && (squares[sq - 1] == pawn || squares[sq + 1] == pawn)) return true;
+    return false;
+}
+
+template <bool CapturesOnly>
+void Board::Generate(MoveList& list) const {
+    const Color us = side;
+    // An enemy piece has bit 3 equal to the opponent's colour; empty and off-board squares fail.
+    const Piece enemyBit = static_cast<Piece>(Opponent(us) << 3);
+    auto isEnemy = [enemyBit](Piece t) { return t != NoPiece && (t & 0x48) == enemyBit; };
+    auto canLand = [&](Piece t) { return CapturesOnly ? isEnemy(t) : (t == NoPiece || isEnemy(t)); };
+    auto add = [&list](int from, int to) { list.Push(PackMove(from, to)); };
+
+    for (int n = 0; n < counts[us][Rook]; ++n) {
+        const int from = lists[us][Rook][n];
+        for (int dir : Orthogonal) {
+            int to = from + dir;
+            for (; squares[to] == NoPiece; to += dir)
+                if (!CapturesOnly) add(from, to);
+            if (isEnemy(squares[to])) add(from, to);
+        }
+    }
+    for (int n = 0; n < counts[us][Cannon]; ++n) {
+        const int from = lists[us][Cannon][n];
+        for (int dir : Orthogonal) {
+            int to = from + dir;
+            for (; squares[to] == NoPiece; to += dir)
+                if (!CapturesOnly) add(from, to);
+            if (squares[to] == OffBoard) continue;
+            to += dir;
+            while (squares[to] == NoPiece) to += dir;
+            if (isEnemy(squares[to])) add(from, to);
+        }
+    }
+    for (int n = 0; n < counts[us][Horse]; ++n) {
+        const int from = lists[us][Horse][n];
+        if (squares[from + Up] == NoPiece) {
+            if (canLand(squares[from - 33])) add(from, from - 33);
+            if (canLand(squares[from - 31])) add(from, from - 31);
+        }
+        if (squares[from + Down] == NoPiece) {
+            if (canLand(squares[from + 31])) add(from, from + 31);
+            if (canLand(squares[from + 33])) add(from, from + 33);
+        }
+        if (squares[from + Left] == NoPiece) {
+            if (canLand(squares[from - 18])) add(from, from - 18);
+            if (canLand(squares[from + 14])) add(from, from + 14);
+        }
+        if (squares[from + Right] == NoPiece) {
+            if (canLand(squares[from - 14])) add(from, from - 14);
+            if (canLand(squares[from + 18])) add(from, from + 18);
+        }
+    }
+    for (int n = 0; n < counts[us][Pawn]; ++n) {
+        const int from = lists[us][Pawn][n];
+        const int fwd = from + (us == Red ? Up : Down);
+        if (canLand(squares[fwd])) add(from, fwd);
+        if (!OwnHalfTable[us][from]) {
+            if (canLand(squares[from - 1])) add(from, from - 1);
+            if (canLand(squares[from + 1])) add(from, from + 1);
+        }
+    }
+    for (int n = 0; n < counts[us][Elephant]; ++n) {
+        const int from = lists[us][Elephant][n];
+        for (int diag : Diagonal) {
+            const int to = from + 2 * diag;
+            if (to < 0 || to > 255 || !OwnHalfTable[us][to] || squares[from + diag] != NoPiece) continue;
+            if (canLand(squares[to])) add(from, to);
+        }
+    }
+    for (int n = 0; n < counts[us][Advisor]; ++n) {
+        const int from = lists[us][Advisor][n];
+        for (int diag : Diagonal) {
+            const int to = from + diag;
+            if (PalaceTable[us][to] && canLand(squares[to])) add(from, to);
+        }
+    }
+    if (kingSq[us]) {
+        const int from = kingSq[us];
+        for (int dir : Orthogonal) {
+            const int to = from + dir;
+            if (PalaceTable[us][to] && canLand(squares[to])) add(from, to);
+        }
+    }
+}
+
+void Board::GeneratePseudo(MoveList& list) const { Generate<false>(list); }
+void Board::GenerateCaptures(MoveList& list) const { Generate<true>(list); }
+
+bool Board::KingSafeAfter(int from, int to) const {
+    // Play the move on the two squares only: the attack test reads nothing
+    // but the mailbox, so the piece lists can stay as they are.
+    auto& sq = squares;
+    const Piece moving = sq[from], target = sq[to];
+    const int king = KindOf(moving) == King ? to : kingSq[side];
+    sq[to] = moving;
+    sq[from] = NoPiece;
+    const bool safe = king == 0 || !IsAttacked(king, Opponent(side));
+    sq[from] = moving;
+    sq[to] = target;
+    return safe;
+}
+
+bool Board::Legal(Move m) const {
+    const int from = MoveSrc(m), to = MoveDst(m);
+    const int king = kingSq[side];
+    if (king == 0) return true;
+    if (from == king || state[gamePly].inCheck) return KingSafeAfter(from, to);
+    // Out of check, a move can only expose the king by leaving or entering a
+    // line through it (rook, cannon screen, facing kings) or by unblocking a
+    // horse leg next to it; everything else is legal without playing it.
+    if (SameLine(from, king) || SameLine(to, king) || DiagonalNeighbour(from, king)) return KingSafeAfter(from, to);
+    return true;
+}
+
+void Board::GenerateLegal(MoveList& list) const {
+    MoveList pseudo;
+    GeneratePseudo(pseudo);
+    for (Move m : pseudo)
+        if (Legal(m)) list.Push(m);
+}
+
+bool Board::HasLegalMove() const {
+    MoveList pseudo;
+    GeneratePseudo(pseudo);
+    for (Move m : pseudo)
+        if (Legal(m)) return true;
+    return false;
+}
+
+int Board::CountLegal() const {
+    MoveList pseudo;
+    GeneratePseudo(pseudo);
+    int n = 0;
+    for (Move m : pseudo) n += Legal(m);
+    return n;
+}
+
+bool Board::IsPseudoLegal(Move m) const {
+    const int from = MoveSrc(m), to = MoveDst(m);
+    if (!OnBoard(from) || !OnBoard(to) || from == to) return false;
+    const Piece p = squares[from];
+    if (p == NoPiece || ColorOf(p) != side) return false;
+    MoveList list;
+    GeneratePseudo(list);
+    for (Move g : list)
+        if (g == m) return true;
+    return false;
+}
+
+void Board::MakeMove(Move m) {
+    assert(gamePly < MaxHistory);
+    const int from = MoveSrc(m), to = MoveDst(m);
+    State& next = state[gamePly + 1];
+    next.move = m;
+    next.captured = squares[to];
+    if (next.captured != NoPiece) {
+        RemovePiece(to);
+        next.noCapture = 0;
+    } else {
+        next.noCapture = static_cast<int16_t>(state[gamePly].noCapture + 1);
+    }
+    MovePiece(from, to);
+    side = Opponent(side);
+    key ^= Zobrist.side;
+    next.key = key;
+    next.inCheck = kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side));
+    ++gamePly;
+}
+
+void Board::UndoMove() {
+    const State& cur = state[gamePly];
+    const int from = MoveSrc(cur.move), to = MoveDst(cur.move);
+    --gamePly;
+    side = Opponent(side);
+    MovePiece(to, from);
+    if (cur.captured != NoPiece) AddPiece(to, cur.captured);
+    key = state[gamePly].key;
+}
+
+void Board::MakeNullMove() {
+    State& next = state[gamePly + 1];
+    next.move = 0;
+    next.captured = NoPiece;
+    next.noCapture = 0;  // a pass breaks every repetition chain behind it
+    side = Opponent(side);
+    key ^= Zobrist.side;
+    next.key = key;
+    next.inCheck = false;
+    ++gamePly;
+}
+
+void Board::UndoNullMove() {
+    --gamePly;
+    side = Opponent(side);
+    key = state[gamePly].key;
+}
+
+int Board::PreviousOccurrence() const {
+    int found = -1;
+    const int limit = gamePly - state[gamePly].noCapture;
+    for (int i = gamePly - 4; i >= limit && i >= 0; i -= 2)
+        if (state[i].key == key) found = i;
+    return found;
+}
+
+Repetition Board::RepetitionState() const {
+    int count = 0, first = -1;
+    const int limit = gamePly - state[gamePly].noCapture;
+    for (int i = gamePly - 4; i >= limit && i >= 0; i -= 2)
+        if (state[i].key == key) {
+            ++count;
+            first = i;
+        }
+    if (count < 2) return Repetition::None;
+    // The side that just moved reached every position with the same side to
+    // move since the first occurrence; each of them must have been check.
+    for (int i = first + 2; i <= gamePly; i += 2)
+        if (!state[i].inCheck) return Repetition::Draw;
+    return Repetition::Forbidden;
+}
+
+bool Board::FullyLegal(Move m) {
+    if (!IsPseudoLegal(m) || !Legal(m)) return false;
+    MakeMove(m);
+    const bool allowed = RepetitionState() != Repetition::Forbidden;
+    UndoMove();
+    return allowed;
+}
+
+bool Board::NoAttackers() const {
+    for (int c = 0; c < 2; ++c)
+        if (counts[c][Horse] + counts[c][Rook] + counts[c][Cannon] + counts[c][Pawn] != 0) return false;
+    return true;
+}
+
+bool Board::DrawByRule() const { return state[gamePly].noCapture >= NoCaptureDrawPlies || NoAttackers(); }
+
+std::string MoveToText(Move m) {
+    const int from = MoveSrc(m), to = MoveDst(m);
+    std::string s(4, ' ');
+    s[0] = static_cast<char>('a' + FileOf(from) - 3);
+    s[1] = static_cast<char>('0' + 12 - RankRowOf(from));
+    s[2] = static_cast<char>('a' + FileOf(to) - 3);
+    s[3] = static_cast<char>('0' + 12 - RankRowOf(to));
+    return s;
+}
+
+Move TextToMove(std::string_view text) {
+    if (text.size() != 4) return 0;
+    auto square = [](char f, char r) {
+        if (f < 'a' || f > 'i' || r < '0' || r > '9') return -1;
+        return 16 * (12 - (r - '0')) + (f - 'a' + 3);
+    };
+    const int from = square(text[0], text[1]), to = square(text[2], text[3]);
+    if (from < 0 || to < 0) return 0;
+    return PackMove(from, to);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,157 @@
+// Board: the engine's own fast Xiangqi position.
+//
+// A 16 x 16 mailbox (square = 16 * y + x, files x = 3..11 left to right, ranks
+// y = 3..12 from black's back rank down to red's) with a border of off-board
+// sentinels, per-side piece lists, a Zobrist key and the history of positions
+// since the position was set (for repetition, the no-capture count and the
+// perpetual-check refusal). The square numbering and the 16-bit move layout
+// (source + 256 * destination) are the ones the rest of the trainer uses, so a
+// move needs no translation at the boundaries.
+//
+// One Board belongs to one user (the protocol front end, one search, a tool);
+// nothing here is shared or global except read-only tables.
+#ifndef TARVIK_BOARD_H
+#define TARVIK_BOARD_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik {
+
+using Move = uint16_t;  // source + 256 * destination; 0 is "no move"
+using Key = uint64_t;
+
+constexpr int MoveSrc(Move m) { return m & 0xFF; }
+constexpr int MoveDst(Move m) { return m >> 8; }
+constexpr Move PackMove(int src, int dst) { return static_cast<Move>(src | (dst << 8)); }
+
+enum Color : int { Red = 0, Black = 1 };
+constexpr Color Opponent(Color c) { return static_cast<Color>(c ^ 1); }
+
+enum Kind : int { NoKind = 0, King = 1, Advisor = 2, Elephant = 3, Horse = 4, Rook = 5, Cannon = 6, Pawn = 7 };
+
+// A piece byte: kind in the low three bits, bit 3 set for black. Off-board
+// squares hold OffBoard so that ray scans stop without a bounds test.
+using Piece = uint8_t;
+constexpr Piece NoPiece = 0;
+constexpr Piece OffBoard = 0x40;
+constexpr Piece MakePiece(Color c, Kind k) { return static_cast<Piece>(k | (c << 3)); }
+constexpr Kind KindOf(Piece p) { return static_cast<Kind>(p & 7); }
+constexpr Color ColorOf(Piece p) { return static_cast<Color>((p >> 3) & 1); }
+
+constexpr int FileOf(int sq) { return sq & 15; }
+constexpr int RankRowOf(int sq) { return sq >> 4; }
+constexpr bool OnBoard(int sq) { return FileOf(sq) >= 3 && FileOf(sq) <= 11 && RankRowOf(sq) >= 3 && RankRowOf(sq) <= 12; }
+
+constexpr int MaxMoves = 128;   // no Xiangqi position has more pseudo-legal moves than this
+constexpr int MaxHistory = 4096;
+constexpr int NoCaptureDrawPlies = 120;
+constexpr int MaxPieces = 16;   // per side
+
+struct MoveList {
+    std::array<Move, MaxMoves> moves;
+    int size = 0;
+    void Push(Move m) { moves[size++] = m; }
+    Move* begin() { return moves.data(); }
+    Move* end() { return moves.data() + size; }
+    const Move* begin() const { return moves.data(); }
+    const Move* end() const { return moves.data() + size; }
+};
+
+// What the repetition rules say about the position just reached.
+enum class Repetition {
+    None,         // not repeated, or repeated too few times to matter
+    Draw,         // third occurrence since the position was set
+    Forbidden     // third occurrence reached by a side that checked all the way: the move is refused
+};
+
+class Board {
+public:
+    Board();
+
+    // Reads a Xiangqi FEN (side "w"/"r" red, "b" black; E/H accepted for
+    // elephant/horse). On unreadable text returns false and leaves an empty
+    // board with red to move, as the rules library does.
+    bool SetFen(std::string_view fen);
+    std::string Fen() const;
+    void Clear();
+
+    Color SideToMove() const { return side; }
+    Piece At(int sq) const { return squares[sq]; }
+    Key GetKey() const { return key; }
+    int KingSquare(Color c) const { return kingSq[c]; }
+    int PlyCount() const { return gamePly; }           // moves made since the position was set
+    int NoCapturePlies() const { return state[gamePly].noCapture; }
+    bool InCheck() const { return state[gamePly].inCheck; }
+    Piece LastCaptured() const { return state[gamePly].captured; }
+    int Count(Color c, Kind k) const { return counts[c][k]; }
+    const uint8_t* Squares(Color c, Kind k) const { return lists[c][k].data(); }
+
+    // Pseudo-legal generation; Legal() filters. Captures-only for quiescence.
+    void GeneratePseudo(MoveList& list) const;
+    void GenerateCaptures(MoveList& list) const;
+    void GenerateLegal(MoveList& list) const;
+    bool HasLegalMove() const;
+    int CountLegal() const;              // bulk counting for perft's last ply
+    bool Legal(Move m) const;            // m must be pseudo-legal
+    bool IsPseudoLegal(Move m) const;    // shape, blocking, target check for any 16-bit value
+    bool IsAttacked(int sq, Color by) const;
+
+    void MakeMove(Move m);
+    void UndoMove();
+    void MakeNullMove();
+    void UndoNullMove();
+
+    // Repetition verdict for the position just reached by the last move.
+    Repetition RepetitionState() const;
+    // Earliest ply (index into the history) at which the current position
+    // occurred before, or -1. Only positions since the last capture count.
+    int PreviousOccurrence() const;
+    // True when the move is legal and the repetition rules allow it.
+    bool FullyLegal(Move m);
+    // No-capture limit reached, or neither side has a piece that could give check.
+    bool DrawByRule() const;
+    bool NoAttackers() const;
+
+    bool GivesCheckAfterMove() const { return state[gamePly].inCheck; }
+
+private:
+    struct State {
+        Key key;
+        Move move;
+        Piece captured;
+        int16_t noCapture;
+        bool inCheck;     // side to move in this position is in check
+    };
+
+    void AddPiece(int sq, Piece p);
+    void RemovePiece(int sq);
+    void MovePiece(int from, int to);
+    template <bool CapturesOnly> void Generate(MoveList& list) const;
+    bool KingSafeAfter(int from, int to) const;
+
+    // Mutable so that the legality test can try a move on the mailbox of a
+    // const board and put it back; nothing else changes it behind const.
+    mutable std::array<Piece, 256> squares;
+    std::array<uint8_t, 256> listIndex;  // position of the piece on a square in its list
+    std::array<std::array<std::array<uint8_t, 5>, 8>, 2> lists;
+    std::array<std::array<uint8_t, 8>, 2> counts;
+    std::array<int, 2> kingSq;           // 0 when that side has no king
+    Color side = Red;
+    Key key = 0;
+    int gamePly = 0;
+    std::vector<State> state;            // state[i]: position after i moves
+};
+
+// Coordinates: a..i files left to right, 0..9 ranks from red's side (h2e2).
+std::string MoveToText(Move m);
+Move TextToMove(std::string_view text);  // 0 when the text is not four valid coordinate characters
+
+constexpr const char* StartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
+
+}  // namespace tarvik
+
+#endif
