@@ -3,7 +3,7 @@
 # Safe to run again: apt-get skips what is already there.
 set -e
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-libqt6opengl6-dev libfluidsynth-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-wqy-microhei
+libfluidsynth-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-wqy-microhei
 xvfb xauth libgtest-dev"
 missing=""
 for p in $pkgs; do

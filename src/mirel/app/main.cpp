@@ -1,0 +1,25 @@
+// Mirel: wires the real services to the entry procedure.
+#include "app/instanceguard.h"
+#include "app/mirelapp.h"
+#include "app/settingsstore.h"
+#include "common/clock.h"
+#include "common/icons.h"
+#include "common/qtprompts.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    // Only the unload handler ends the program, not the last closed window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(mirel::WindowIcon());
+
+    mirel::InstanceGuard instance;
+    mirel::IniSettingsStore store;
+    mirel::QtPrompts prompts;
+    mirel::SystemClock clock;
+    mirel::MirelApp app({store, prompts, clock}, QCoreApplication::applicationDirPath(),
+                        mirel::QuerySystemFacts(), instance.EarlierCopy());
+    return app.Run();
+}

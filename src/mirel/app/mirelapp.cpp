@@ -1,0 +1,217 @@
+#include "mirelapp.h"
+
+#include "mainwindow.h"
+#include "common/bilingual.h"
+#include "common/clock.h"
+#include "common/prompts.h"
+#include "play/puzzlelist.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace mirel {
+
+MirelApp::MirelApp(Services services, const QString& programDir, SystemFacts facts, bool earlierCopy)
+    : appPath(AppPathOf(programDir)), earlierCopy(earlierCopy), services(services), facts(facts)
+{
+}
+
+MirelApp::~MirelApp() = default;
+
+QString MirelApp::AppPathOf(const QString& programDir)
+{
+    return programDir.endsWith(u'/') ? programDir : programDir + u'/';
+}
+
+int MirelApp::Run()
+{
+    // 1. The program folder was fixed at construction.
+    // 2-5. Options, the rules library's script, saved progress, quotations.
+    LoadOptions();
+    KivraInit();
+    LoadPuzzleState();
+    LoadQuotations();
+    // 6-7. The two early exits: nothing is saved and no window exists yet.
+    if (!ReadPuzzleList())
+        return 1;
+    if (!StartEngine())
+        return 1;
+    // 8-9. Adverts, and the update check once a day.
+    StartAdverts();
+    if (options.UpgradeDate != DateText(services.clock.Today()))
+        CheckUpdate();
+    // 10-15. The main window with the current level on it.
+    CreateMainWindow();
+    ResetLevelClock();
+    StartLevel();
+    ApplyTraditionalCaptions();
+    ShowMainWindow();
+    ShowAdvertStartPage();
+    SetStartCheckMarks();
+    // 17-19.
+    RequestState = RequestAskFirst;
+    running = true;
+    IdleLoop();
+    Shutdown();
+    return 0;
+}
+
+void MirelApp::IdleLoop()
+{
+    // The loop sleeps in the event dispatcher between passes instead of
+    // polling: the two timed checks need no finer step than this.
+    QEventLoop loop;
+    idleLoop = &loop;
+    QTimer pass;
+    pass.setInterval(IdlePassInterval);
+    QObject::connect(&pass, &QTimer::timeout, &loop, [this, &loop] {
+        MusicEndCheck();
+        AdvertRotationStep();
+        if (!running)
+            loop.quit();
+    });
+    pass.start();
+    if (running)
+        loop.exec();
+    idleLoop = nullptr;
+}
+
+void MirelApp::Unload()
+{
+    running = false;
+    if (idleLoop)
+        idleLoop->quit();
+}
+
+void MirelApp::Shutdown()
+{
+    RefreshAdvertsDaily();
+    StopEngine();
+    SaveOptions();
+    SavePuzzleState();
+    StopEffects();
+    CloseMusic();
+    ShowDailyPopup();
+    UnloadHiddenWindows();
+    mainForm.reset();
+}
+
+void MirelApp::LoadOptions()
+{
+    mirel::LoadOptions(services.store, facts, options);
+    SetTextScript(options.Language);
+}
+
+void MirelApp::KivraInit()
+{
+    // The rules library is not linked into the program yet.
+}
+
+void MirelApp::LoadPuzzleState() { mirel::LoadPuzzleState(services.store, play, login); }
+
+void MirelApp::LoadQuotations()
+{
+    // Quotations are not built yet.
+}
+
+bool MirelApp::ReadPuzzleList()
+{
+    const QString path = appPath + PuzzleFileName;
+    if (mirel::ReadPuzzleList(path, play))
+        return true;
+    ReportOpenFailure(services.prompts, path);
+    return false;
+}
+
+bool MirelApp::StartEngine()
+{
+    // The engine link is not built yet; start-up goes on without an opponent.
+    return true;
+}
+
+void MirelApp::StartAdverts()
+{
+    // Adverts are not built yet.
+}
+
+void MirelApp::CheckUpdate()
+{
+    // The update check is not built yet.
+}
+
+void MirelApp::CreateMainWindow()
+{
+    mainForm = std::make_unique<MainWindow>(options.LargeGui);
+    mainForm->onUnload = [this] { Unload(); };
+}
+
+void MirelApp::ResetLevelClock() { mirel::ResetLevelClock(play, services.clock); }
+
+void MirelApp::StartLevel()
+{
+    // Level play is not built yet.
+}
+
+void MirelApp::ApplyTraditionalCaptions()
+{
+    // Traditional captions are not built yet.
+}
+
+void MirelApp::ShowMainWindow() { mainForm->show(); }
+
+void MirelApp::ShowAdvertStartPage()
+{
+    // The advert view is not built yet.
+}
+
+void MirelApp::SetStartCheckMarks()
+{
+    // The menus are not built yet.
+}
+
+void MirelApp::MusicEndCheck()
+{
+    // Music is not built yet; it will restart a finished piece only when
+    // Music > 0 and no earlier copy is running.
+}
+
+void MirelApp::AdvertRotationStep()
+{
+    // Adverts are not built yet.
+}
+
+void MirelApp::RefreshAdvertsDaily()
+{
+    // Adverts are not built yet.
+}
+
+void MirelApp::StopEngine()
+{
+    // The engine link is not built yet.
+}
+
+void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options); }
+
+void MirelApp::SavePuzzleState() { mirel::SavePuzzleState(services.store, play, login); }
+
+void MirelApp::StopEffects()
+{
+    // Sound effects are not built yet.
+}
+
+void MirelApp::CloseMusic()
+{
+    // Music is not built yet.
+}
+
+void MirelApp::ShowDailyPopup()
+{
+    // The daily pop-up is not built yet.
+}
+
+void MirelApp::UnloadHiddenWindows()
+{
+    // The picture stores are not built yet.
+}
+
+} // namespace mirel

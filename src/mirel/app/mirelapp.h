@@ -1,0 +1,106 @@
+// The program's entry procedure and the state it creates: it starts every
+// subsystem in a fixed order on the user-interface thread, shows the main
+// window, runs the idle loop until the window is unloaded, then shuts down in
+// a fixed order. Lives for the whole run.
+//
+// Each step that another subsystem owns is a virtual procedure of its own, so
+// that the order itself is what Run() states and tests can watch it.
+#pragma once
+
+#include "settings.h"
+#include "play/boardstate.h"
+#include "usercentre/loginstate.h"
+
+#include <QString>
+#include <memory>
+
+class QEventLoop;
+
+namespace mirel {
+
+class Clock;
+class MainWindow;
+class Prompts;
+class SettingsStore;
+
+// The user-centre request state; the first request of a run waits for the
+// player to confirm the login.
+enum RequestStateValue : int16_t { RequestDone = 0, RequestAskFirst = 1, RequestFailed = 2, RequestNotDone = 3 };
+
+struct Services {
+    SettingsStore& store;
+    Prompts& prompts;
+    Clock& clock;
+};
+
+class MirelApp {
+public:
+    // programDir: the folder that holds the program file.
+    MirelApp(Services services, const QString& programDir, SystemFacts facts, bool earlierCopy);
+    virtual ~MirelApp();
+
+    // The entry procedure: 0 after a normal run, 1 when start-up ended early.
+    int Run();
+
+    // The unload handler of the main window: ends the idle loop.
+    void Unload();
+
+    // The program folder with one trailing "/"; every data file is named
+    // relative to it.
+    static QString AppPathOf(const QString& programDir);
+
+    QString appPath;
+    Options options;
+    PlayState play;
+    LoginState login;
+    int16_t RequestState = RequestNotDone;
+    bool running = false;
+    bool earlierCopy = false;
+    std::unique_ptr<MainWindow> mainForm;
+
+    // Time between two passes of the idle loop, in milliseconds.
+    static constexpr int IdlePassInterval = 100;
+
+protected:
+    // Start-up steps, in order of use.
+    virtual void LoadOptions();
+    virtual void KivraInit();
+    virtual void LoadPuzzleState();
+    virtual void LoadQuotations();
+    virtual bool ReadPuzzleList();
+    virtual bool StartEngine();
+    virtual void StartAdverts();
+    virtual void CheckUpdate();
+    virtual void CreateMainWindow();
+    virtual void ResetLevelClock();
+    virtual void StartLevel();
+    virtual void ApplyTraditionalCaptions();
+    virtual void ShowMainWindow();
+    virtual void ShowAdvertStartPage();
+    virtual void SetStartCheckMarks();
+
+    // One pass of the idle loop, before events are delivered.
+    virtual void MusicEndCheck();
+    virtual void AdvertRotationStep();
+
+    // Shutdown steps, in order.
+    virtual void RefreshAdvertsDaily();
+    virtual void StopEngine();
+    virtual void SaveOptions();
+    virtual void SavePuzzleState();
+    virtual void StopEffects();
+    virtual void CloseMusic();
+    virtual void ShowDailyPopup();
+    virtual void UnloadHiddenWindows();
+
+    Services services;
+    SystemFacts facts;
+
+private:
+    void IdleLoop();
+    void Shutdown();
+
+    QEventLoop* idleLoop = nullptr;
+};
+
+} // namespace mirel

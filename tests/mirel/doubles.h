@@ -1,0 +1,92 @@
+// Test doubles for the program's services: a set clock, message boxes that
+// record what they were asked and answer from a queue, and an in-memory
+// settings store.
+#pragma once
+
+#include "app/settingsstore.h"
+#include "common/clock.h"
+#include "common/prompts.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <deque>
+
+namespace mirel::test {
+
+class FakeClock final : public Clock {
+public:
+    double now = 36000.0;   // 10:00
+    QDate today = QDate(2026, 12, 12);
+    double TimeOfDay() const override { return now; }
+    QDate Today() const override { return today; }
+    // Sleeping moves the clock on, wrapping at midnight.
+    void Sleep(int milliseconds) override
+    {
+        now += milliseconds / 1000.0;
+        if (now >= SecondsPerDay) {
+            now -= SecondsPerDay;
+            today = today.addDays(1);
+        }
+    }
+};
+
+struct ShownBox {
+    QString kind;      // "message", "icon" or "input"
+    QString text;
+    QString caption;   // for icon boxes and input boxes
+    int styleOrIcon = 0;
+};
+
+class RecordingPrompts final : public Prompts {
+public:
+    QList<ShownBox> shown;
+    std::deque<int> answers;                  // for MessageBox; AnswerOk/AnswerYes when empty
+    QStringList inputs;                       // a null text cancels; cancel when empty
+
+    int MessageBox(const QString& text, int style) override
+    {
+        shown.append({QStringLiteral("message"), text, QString(), style});
+        if (!answers.empty()) {
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return style == StyleQuestion ? AnswerYes : AnswerOk;
+    }
+    int IconBox(const QString& text, const QString& caption, int icon) override
+    {
+        shown.append({QStringLiteral("icon"), text, caption, icon});
+        return AnswerOk;
+    }
+    std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                    const QString&) override
+    {
+        shown.append({QStringLiteral("input"), prompt, title, 0});
+        const QString v = inputs.isEmpty() ? QString() : inputs.takeFirst();
+        if (v.isNull())
+            return std::nullopt;
+        return v;
+    }
+};
+
+class MemorySettingsStore final : public SettingsStore {
+public:
+    QMap<QString, QString> values;   // "App/Section/Key" -> value
+    QStringList writes;              // keys in the order written
+    int flushes = 0;
+
+    static QString Path(const QString& a, const QString& s, const QString& k) { return a + u'/' + s + u'/' + k; }
+    QString Read(const QString& a, const QString& s, const QString& k, const QString& def) override
+    {
+        return values.value(Path(a, s, k), def);
+    }
+    void Write(const QString& a, const QString& s, const QString& k, const QString& v) override
+    {
+        values.insert(Path(a, s, k), v);
+        writes.append(Path(a, s, k));
+    }
+    void Flush() override { ++flushes; }
+};
+
+} // namespace mirel::test

@@ -1,0 +1,208 @@
+// The entry procedure: the order of start-up and shutdown, the early exits
+// that save nothing and show no window, and the unload that ends the loop.
+#include "app/instanceguard.h"
+#include "app/mainwindow.h"
+#include "app/mirelapp.h"
+#include "doubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace mirel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Logs every step it passes through and can make one of the two exit steps fail.
+class RecordingApp : public MirelApp {
+public:
+    using MirelApp::MirelApp;
+    QStringList steps;
+    bool engineFails = false;
+    bool windowWasCreated = false;
+    std::function<void(RecordingApp&)> whileRunning;
+
+protected:
+    void LoadOptions() override { steps << u"LoadOptions"_s; MirelApp::LoadOptions(); }
+    void KivraInit() override { steps << u"KivraInit"_s; MirelApp::KivraInit(); }
+    void LoadPuzzleState() override { steps << u"LoadPuzzleState"_s; MirelApp::LoadPuzzleState(); }
+    void LoadQuotations() override { steps << u"LoadQuotations"_s; }
+    bool ReadPuzzleList() override { steps << u"ReadPuzzleList"_s; return MirelApp::ReadPuzzleList(); }
+    bool StartEngine() override { steps << u"StartEngine"_s; return !engineFails; }
+    void StartAdverts() override { steps << u"StartAdverts"_s; }
+    void CheckUpdate() override { steps << u"CheckUpdate"_s; }
+    void CreateMainWindow() override
+    {
+        steps << u"CreateMainWindow"_s;
+        windowWasCreated = true;
+        MirelApp::CreateMainWindow();
+    }
+    void ResetLevelClock() override { steps << u"ResetLevelClock"_s; MirelApp::ResetLevelClock(); }
+    void StartLevel() override { steps << u"StartLevel"_s; }
+    void ApplyTraditionalCaptions() override { steps << u"ApplyTraditionalCaptions"_s; }
+    void ShowMainWindow() override
+    {
+        steps << u"ShowMainWindow"_s;
+        MirelApp::ShowMainWindow();
+        // Once the loop runs, act as the player and then close the window by its frame.
+        QTimer::singleShot(0, [this] {
+            if (whileRunning)
+                whileRunning(*this);
+            mainForm->close();
+        });
+    }
+    void ShowAdvertStartPage() override { steps << u"ShowAdvertStartPage"_s; }
+    void SetStartCheckMarks() override { steps << u"SetStartCheckMarks"_s; }
+    void RefreshAdvertsDaily() override { steps << u"RefreshAdvertsDaily"_s; }
+    void StopEngine() override { steps << u"StopEngine"_s; }
+    void SaveOptions() override { steps << u"SaveOptions"_s; MirelApp::SaveOptions(); }
+    void SavePuzzleState() override { steps << u"SavePuzzleState"_s; MirelApp::SavePuzzleState(); }
+    void StopEffects() override { steps << u"StopEffects"_s; }
+    void CloseMusic() override { steps << u"CloseMusic"_s; }
+    void ShowDailyPopup() override { steps << u"ShowDailyPopup"_s; }
+    void UnloadHiddenWindows() override { steps << u"UnloadHiddenWindows"_s; }
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir programDir;
+    test::MemorySettingsStore store;
+    test::RecordingPrompts prompts;
+    test::FakeClock clock;
+
+    std::unique_ptr<RecordingApp> MakeApp()
+    {
+        return std::make_unique<RecordingApp>(Services{store, prompts, clock}, programDir.path(),
+                                              SystemFacts{936, 9000}, false);
+    }
+
+private slots:
+    void init()
+    {
+        store = {};
+        prompts.shown.clear();
+        QDir(programDir.path()).mkpath(u"ENDGAMES"_s);
+        QFile f(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1\r\n3k5/9/9/9/9/9/9/9/9/4K4 w\r\n");
+    }
+
+    void appPathEndsInOneSlash()
+    {
+        QCOMPARE(MirelApp::AppPathOf(u"/opt/Mirel"_s), u"/opt/Mirel/"_s);
+        QCOMPARE(MirelApp::AppPathOf(u"/opt/Mirel/"_s), u"/opt/Mirel/"_s);
+        QCOMPARE(MirelApp::AppPathOf(u"/"_s), u"/"_s);
+    }
+
+    void startupAndShutdownRunInOrder()
+    {
+        store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Last"_s)] = u"1"_s;
+        auto app = MakeApp();
+        app->whileRunning = [](RecordingApp& a) { a.play.currLevel = 1; };
+        QCOMPARE(app->Run(), 0);
+        const QStringList expected{
+            u"LoadOptions"_s, u"KivraInit"_s, u"LoadPuzzleState"_s, u"LoadQuotations"_s,
+            u"ReadPuzzleList"_s, u"StartEngine"_s, u"StartAdverts"_s, u"CheckUpdate"_s,
+            u"CreateMainWindow"_s, u"ResetLevelClock"_s, u"StartLevel"_s,
+            u"ApplyTraditionalCaptions"_s, u"ShowMainWindow"_s, u"ShowAdvertStartPage"_s,
+            u"SetStartCheckMarks"_s,
+            u"RefreshAdvertsDaily"_s, u"StopEngine"_s, u"SaveOptions"_s, u"SavePuzzleState"_s,
+            u"StopEffects"_s, u"CloseMusic"_s, u"ShowDailyPopup"_s, u"UnloadHiddenWindows"_s};
+        QCOMPARE(app->steps, expected);
+        QCOMPARE(int(app->RequestState), int(RequestAskFirst));
+        QVERIFY(!app->running);
+        QCOMPARE(int(app->play.puzzleCount), 2);
+        QCOMPARE(app->play.thinkStart, clock.now);
+        // The state saved is the one at the moment of closing.
+        QCOMPARE(store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Curr"_s)], u"1"_s);
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(!app->mainForm);
+    }
+
+    void updateCheckOnlyOnceADay()
+    {
+        store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Gui"_s, u"UpgradeDate"_s)] =
+            DateText(clock.today);
+        auto app = MakeApp();
+        QCOMPARE(app->Run(), 0);
+        QVERIFY(!app->steps.contains(u"CheckUpdate"_s));
+    }
+
+    void windowSizeFollowsLargeGui_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("small") << u"0"_s << u"frmMainSmall"_s << QSize(376, 480);
+        QTest::newRow("large") << u"1"_s << u"frmMainLarge"_s << QSize(520, 640);
+    }
+    void windowSizeFollowsLargeGui()
+    {
+        QFETCH(QString, stored);
+        store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Options"_s, u"LargeGui"_s)] = stored;
+        auto app = MakeApp();
+        QString name;
+        QSize client;
+        app->whileRunning = [&](RecordingApp& a) {
+            name = a.mainForm->objectName();
+            client = a.mainForm->centralWidget()->size();
+            QVERIFY(a.mainForm->isVisible());
+            QCOMPARE(a.mainForm->minimumSize(), a.mainForm->maximumSize());
+        };
+        QCOMPARE(app->Run(), 0);
+        QTEST(name, "name");
+        QTEST(client, "client");
+    }
+
+    void earlyExitsSaveNothing_data()
+    {
+        QTest::addColumn<bool>("removePuzzles");
+        QTest::addColumn<bool>("engineFails");
+        QTest::addColumn<QString>("lastStep");
+        QTest::newRow("no puzzle file") << true << false << u"ReadPuzzleList"_s;
+        QTest::newRow("engine unusable") << false << true << u"StartEngine"_s;
+    }
+    void earlyExitsSaveNothing()
+    {
+        QFETCH(bool, removePuzzles);
+        QFETCH(bool, engineFails);
+        if (removePuzzles)
+            QVERIFY(QFile::remove(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s)));
+        store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Options"_s, u"Sounds"_s)] = u"7"_s;
+        const auto before = store.values;
+        auto app = MakeApp();
+        app->engineFails = engineFails;
+        QCOMPARE(app->Run(), 1);
+        QTEST(app->steps.last(), "lastStep");
+        QVERIFY(!app->windowWasCreated);
+        QVERIFY(store.writes.isEmpty());
+        QCOMPARE(store.values, before);
+        if (removePuzzles) {
+            QCOMPARE(prompts.shown.size(), 1);
+            QCOMPARE(prompts.shown[0].text,
+                     u"无法打开文件 "_s + app->appPath + u"ENDGAMES/MIREL.EPD"_s);
+            QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+        }
+    }
+
+    void earlierCopyDetected()
+    {
+        QTemporaryDir runtime;
+        auto first = std::make_unique<InstanceGuard>(runtime.path());
+        QVERIFY(!first->EarlierCopy());
+        InstanceGuard second(runtime.path());
+        QVERIFY(second.EarlierCopy());
+        first.reset();
+        InstanceGuard third(runtime.path());
+        QVERIFY(!third.EarlierCopy());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
