@@ -39,13 +39,15 @@ void PaintFace(QPainter& p, bool smiling)
 
 void PaintBulb(QPainter& p)
 {
-    // Rays first, so the glass covers their inner ends.
+    // Lowered a little so the topmost ray stays inside the picture; rays
+    // first, so the glass covers their inner ends.
+    p.translate(0, 1.2);
     p.setPen(QPen(QColor(255, 200, 0), 1.6, Qt::SolidLine, Qt::RoundCap));
     const QPointF centre(16, 12);
     for (int i = 0; i < 7; ++i) {
         const double angle = (200.0 + i * 23.3) * M_PI / 180.0;
         const QPointF dir(std::cos(angle), std::sin(angle));
-        p.drawLine(centre + dir * 11.5, centre + dir * 14.5);
+        p.drawLine(centre + dir * 10.3, centre + dir * 12.6);
     }
     QRadialGradient glass(QPointF(14, 9), 10);
     glass.setColorAt(0, QColor(255, 255, 230));
