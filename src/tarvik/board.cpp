@@ -416,26 +416,24 @@ void Board::UndoNullMove() {
     key = state[gamePly].key;
 }
 
-int Board::PreviousOccurrence() const {
-    int found = -1;
-    const int limit = gamePly - state[gamePly].noCapture;
-    for (int i = gamePly - 4; i >= limit && i >= 0; i -= 2)
-        if (state[i].key == key) found = i;
-    return found;
-}
-
-Repetition Board::RepetitionState() const {
-    int count = 0, first = -1;
+Board::Occurrences Board::FindOccurrences() const {
+    Occurrences occ;
     const int limit = gamePly - state[gamePly].noCapture;
     for (int i = gamePly - 4; i >= limit && i >= 0; i -= 2)
         if (state[i].key == key) {
-            ++count;
-            first = i;
+            if (occ.count++ == 0) occ.last = i;
+            occ.first = i;
         }
-    if (count < 2) return Repetition::None;
+    return occ;
+}
+
+Repetition Board::RepetitionState() const { return RepetitionState(FindOccurrences()); }
+
+Repetition Board::RepetitionState(const Occurrences& occ) const {
+    if (occ.count < 2) return Repetition::None;
     // The side that just moved reached every position with the same side to
     // move since the first occurrence; each of them must have been check.
-    for (int i = first + 2; i <= gamePly; i += 2)
+    for (int i = occ.first + 2; i <= gamePly; i += 2)
         if (!state[i].inCheck) return Repetition::Draw;
     return Repetition::Forbidden;
 }

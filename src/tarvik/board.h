@@ -105,11 +105,17 @@ public:
     void MakeNullMove();
     void UndoNullMove();
 
+    // Earlier occurrences of the current position (same side to move) since
+    // the position was set; positions before the last capture cannot recur.
+    struct Occurrences {
+        int count = 0;
+        int first = -1;   // history index of the earliest one
+        int last = -1;    // history index of the latest one
+    };
+    Occurrences FindOccurrences() const;
     // Repetition verdict for the position just reached by the last move.
     Repetition RepetitionState() const;
-    // Earliest ply (index into the history) at which the current position
-    // occurred before, or -1. Only positions since the last capture count.
-    int PreviousOccurrence() const;
+    Repetition RepetitionState(const Occurrences& occ) const;
     // True when the move is legal and the repetition rules allow it.
     bool FullyLegal(Move m);
     // No-capture limit reached, or neither side has a piece that could give check.

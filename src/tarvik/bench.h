@@ -1,0 +1,23 @@
+// Bench: a fixed list of positions searched to a fixed depth. The total node
+// count is the search's signature: a change that claims not to alter the
+// search must leave it unchanged.
+#ifndef TARVIK_BENCH_H
+#define TARVIK_BENCH_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarvik {
+
+constexpr int BenchDefaultDepth = 8;
+
+// Prints one line per position and last "Nodes searched: N"; returns N.
+uint64_t RunBench(const std::function<void(const std::string&)>& print, int depth = BenchDefaultDepth);
+
+// Perft of the start position with its speed, for the speed benchmark.
+void RunPerftSpeed(const std::function<void(const std::string&)>& print, int depth);
+
+}  // namespace tarvik
+
+#endif

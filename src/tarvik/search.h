@@ -1,0 +1,106 @@
+// Search: the engine's thinking, independent of any protocol.
+//
+// A Search owns its transposition table and move-ordering memory; Run() takes
+// a copy of the position (with its history, which the repetition rules need)
+// and limits, and returns the chosen move. Progress is reported through a
+// callback once per finished iteration. Every Run() starts from cleared tables,
+// so the same position and limits always give the same move and node count.
+// Nothing is global: the forge and the tests create as many Search objects as
+// they like.
+#ifndef TARVIK_SEARCH_H
+#define TARVIK_SEARCH_H
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board.h"
+#include "tt.h"
+
+namespace tarvik {
+
+constexpr int MaxPly = 128;
+constexpr int MaxDepth = 64;
+constexpr int MateScore = 30000;
+constexpr int MateBound = MateScore - 2 * MaxPly;  // scores beyond this are mates
+
+constexpr bool IsMateScore(int score) { return score >= MateBound || score <= -MateBound; }
+// Plies to the mate for a mate score (positive: the side to move mates).
+constexpr int MatePlies(int score) { return score > 0 ? MateScore - score : MateScore + score; }
+
+struct SearchLimits {
+    int depth = 0;          // 0: no limit
+    uint64_t nodes = 0;     // 0: no limit
+    int64_t timeMs = 0;     // 0: no limit
+    bool infinite = false;  // keep the answer back until stopped
+};
+
+struct SearchInfo {
+    int depth = 0;
+    int score = 0;
+    uint64_t nodes = 0;
+    int64_t timeMs = 0;
+    std::vector<Move> pv;
+};
+
+struct SearchResult {
+    Move best = 0;          // 0 when the side to move has no legal move
+    int score = 0;
+    int depth = 0;
+    uint64_t nodes = 0;
+    bool proven = false;    // a mate was proven with its exact length
+    std::vector<Move> pv;
+};
+
+class Search {
+public:
+    explicit Search(size_t hashMegabytes = 16);
+    void SetHashSize(size_t megabytes) { tt.Resize(megabytes); }
+    size_t HashSize() const { return tt.SizeMegabytes(); }
+
+    // stop may be null; when it becomes true the search ends as soon as it
+    // can and returns the best move found so far.
+    SearchResult Run(const Board& position, const SearchLimits& limits,
+                     const std::function<void(const SearchInfo&)>& onIteration = {},
+                     const std::atomic<bool>* stop = nullptr);
+
+    // Moves of the side to move that the rules allow, repetition refusals included.
+    static std::vector<Move> RootMoves(Board& board);
+
+private:
+    int RootSearch(int depth, int alpha, int beta);
+    int Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullAllowed);
+    int Quiesce(int alpha, int beta, int ply);
+    bool CheckAbort();
+    bool NullMoveSafe() const;
+    void ScoreMoves(const MoveList& list, std::array<int, MaxMoves>& scores, Move ttMove, int ply) const;
+    void UpdatePv(int ply, Move m);
+
+    TranspositionTable tt;
+    Board board;
+    SearchLimits limits;
+    const std::atomic<bool>* stopFlag = nullptr;
+    uint64_t nodes = 0;
+    uint64_t nullCutoffs = 0;
+    bool aborted = false;
+    bool exactMode = false;     // null move off: every bound is a true minimax bound
+    int rootPly = 0;            // board ply of the root, for in-search repetitions
+    int64_t startMs = 0;
+
+    std::array<std::array<Move, 2>, MaxPly + 1> killers{};
+    std::array<std::array<int, 256>, 16> history{};
+    std::array<std::array<Move, MaxPly + 1>, MaxPly + 1> pvTable{};
+    std::array<int, MaxPly + 1> pvLength{};
+
+    struct RootMove {
+        Move move;
+        int score;
+    };
+    std::vector<RootMove> rootMoves;
+};
+
+}  // namespace tarvik
+
+#endif

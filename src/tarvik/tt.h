@@ -1,0 +1,48 @@
+// TranspositionTable: a fixed-size hash of search results, owned by one
+// Search user and cleared before every search so that equal requests give
+// equal answers. Scores are stored relative to the node they belong to; the
+// search converts mate scores from and to root distance at the boundary.
+#ifndef TARVIK_TT_H
+#define TARVIK_TT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "board.h"
+
+namespace tarvik {
+
+enum Bound : uint8_t { BoundNone = 0, BoundUpper = 1, BoundLower = 2, BoundExact = 3 };
+
+struct TTEntry {
+    Key key = 0;
+    int16_t score = 0;
+    Move move = 0;
+    int8_t depth = 0;
+    uint8_t bound = BoundNone;
+    uint16_t unused = 0;
+};
+
+class TranspositionTable {
+public:
+    explicit TranspositionTable(size_t megabytes = 16) { Resize(megabytes); }
+    void Resize(size_t megabytes);
+    void Clear();
+    const TTEntry* Probe(Key key) const;
+    void Store(Key key, int score, Move move, int depth, Bound bound);
+    size_t SizeMegabytes() const { return megabytes; }
+
+private:
+    struct Bucket {
+        TTEntry deep;    // kept while something deeper is not offered
+        TTEntry recent;  // always replaced
+    };
+    std::vector<Bucket> buckets;
+    size_t mask = 0;
+    size_t megabytes = 0;
+};
+
+}  // namespace tarvik
+
+#endif
