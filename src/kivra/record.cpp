@@ -1,0 +1,205 @@
+// The rules that need the history: repetition, perpetual check, the
+// no-capture count, and taking moves back.
+#include "kivra/record.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace kivra {
+
+static_assert(sizeof(KivraHistoryEntry) == 24);
+static_assert(offsetof(KivraHistoryEntry, move) == 20);
+static_assert(sizeof(KivraPos) == 29076);
+static_assert(offsetof(KivraPos, side) == 0);
+static_assert(offsetof(KivraPos, squares) == 4);
+static_assert(offsetof(KivraPos, pieceSquares) == 260);
+static_assert(offsetof(KivraPos, libraryOwn1) == 308);
+static_assert(offsetof(KivraPos, moveCount) == 396);
+static_assert(offsetof(KivraPos, plyCount) == 400);
+static_assert(offsetof(KivraPos, history) == 404);
+static_assert(offsetof(KivraPos, libraryOwn2) == 24980);
+
+namespace {
+
+// The library's bytes of a history entry. The record is shared with programs
+// that read it byte-wise, so the fields are copied in and out explicitly in
+// little-endian order rather than overlaid.
+struct EntryData {
+    uint64_t key = 0;
+    uint8_t captured = 0;
+    bool gaveCheck = false;
+    uint16_t noCapturePlies = 0;
+};
+
+enum EntryOffset : size_t { KeyAt = 0, CapturedAt = 8, FlagsAt = 9, NoCaptureAt = 10 };
+enum EntryFlag : uint8_t { GaveCheckFlag = 1 };
+
+EntryData ReadEntry(const KivraHistoryEntry& entry)
+{
+    const uint8_t* bytes = entry.libraryOwn;
+    EntryData data;
+    for (int i = 7; i >= 0; --i)
+        data.key = data.key << 8 | bytes[KeyAt + i];
+    data.captured = bytes[CapturedAt];
+    data.gaveCheck = (bytes[FlagsAt] & GaveCheckFlag) != 0;
+    data.noCapturePlies = uint16_t(bytes[NoCaptureAt] | bytes[NoCaptureAt + 1] << 8);
+    return data;
+}
+
+void WriteEntry(KivraHistoryEntry& entry, const EntryData& data, Move move)
+{
+    entry = KivraHistoryEntry{};
+    uint8_t* bytes = entry.libraryOwn;
+    for (int i = 0; i < 8; ++i)
+        bytes[KeyAt + i] = uint8_t(data.key >> (8 * i));
+    bytes[CapturedAt] = data.captured;
+    bytes[FlagsAt] = data.gaveCheck ? GaveCheckFlag : 0;
+    bytes[NoCaptureAt] = uint8_t(data.noCapturePlies);
+    bytes[NoCaptureAt + 1] = uint8_t(data.noCapturePlies >> 8);
+    entry.move = int32_t(move);
+}
+
+void StoreBoard(KivraPos& record, const Board& board)
+{
+    record.side = board.Side();
+    std::memcpy(record.squares, board.Squares().data(), sizeof record.squares);
+    std::memcpy(record.pieceSquares, board.PieceSquares().data(), sizeof record.pieceSquares);
+}
+
+bool HistoryIsSound(const KivraPos& record)
+{
+    return record.moveCount >= 1 && record.moveCount <= HistoryCapacity
+        && record.plyCount == record.moveCount - 1;
+}
+
+}  // namespace
+
+void SetRecord(KivraPos& record, const Board& board)
+{
+    record = KivraPos{};
+    StoreBoard(record, board);
+    record.moveCount = 1;
+    record.plyCount = 0;
+    EntryData start;
+    start.key = board.Key();
+    start.gaveCheck = board.InCheck();
+    WriteEntry(record.history[0], start, NoMove);
+}
+
+bool SetRecordFromFen(KivraPos& record, std::string_view fen)
+{
+    const std::optional<Board> board = Board::FromFen(fen);
+    SetRecord(record, board.value_or(Board{}));
+    return board.has_value();
+}
+
+std::optional<Board> BoardOfRecord(const KivraPos& record)
+{
+    return Board::FromSquares(record.squares, record.side);
+}
+
+int NoCapturePlies(const KivraPos& record)
+{
+    if (!HistoryIsSound(record))
+        return 0;
+    return ReadEntry(record.history[record.moveCount - 1]).noCapturePlies;
+}
+
+bool TryMove(KivraPos& record, Move move, uint32_t& status)
+{
+    status = 0;
+    std::optional<Board> board = BoardOfRecord(record);
+    if (!board || !HistoryIsSound(record) || record.moveCount == HistoryCapacity)
+        return false;
+
+    // 1. The piece's own shape: a click that is no move of it is refused quietly.
+    const int src = MoveSrc(move);
+    if (move > 0xFFFF || !OnBoard(src) || board->At(src) == 0
+        || SideOfCode(board->At(src)) != board->Side() || !board->IsPseudoMove(move))
+        return false;
+
+    // 2. The rules that forbid a well-shaped move: the refusal is sounded.
+    const int mover = board->Side();
+    const int captured = board->MakeMove(move);
+    if (board->KingInDanger(mover)) {
+        status = KIVRA_FORBIDDEN;
+        return false;
+    }
+    const int index = record.moveCount;
+    EntryData data;
+    data.key = board->Key();
+    data.captured = uint8_t(captured);
+    data.gaveCheck = board->InCheck();
+    const EntryData previous = ReadEntry(record.history[index - 1]);
+    data.noCapturePlies = captured != 0 ? 0 : uint16_t(previous.noCapturePlies + 1);
+
+    // 3. Repetition. A position's entries all share the parity of index, since
+    // the key holds the side to move.
+    int first = -1;
+    int occurrences = 0;
+    for (int i = 0; i < index; ++i) {
+        if (ReadEntry(record.history[i]).key == data.key) {
+            if (first < 0)
+                first = i;
+            ++occurrences;
+        }
+    }
+    const bool repeated = occurrences >= 2;
+    if (repeated && data.gaveCheck) {
+        bool alwaysChecked = true;
+        for (int i = index - 2; i > first && alwaysChecked; i -= 2)
+            alwaysChecked = ReadEntry(record.history[i]).gaveCheck;
+        if (alwaysChecked) {
+            status = KIVRA_FORBIDDEN;
+            return false;
+        }
+    }
+
+    // 4. The move stands.
+    StoreBoard(record, *board);
+    WriteEntry(record.history[index], data, move);
+    ++record.moveCount;
+    ++record.plyCount;
+
+    if (captured != 0)
+        status |= KIVRA_CAPTURE;
+    if (data.gaveCheck)
+        status |= KIVRA_CHECK;
+    if (!board->HasLegalMove())
+        status |= KIVRA_NO_MOVES;
+    if (repeated)
+        status |= KIVRA_REPETITION;
+    if (data.noCapturePlies >= NoCaptureLimit || !board->HasAttackingPieces())
+        status |= KIVRA_DRAW_RULE;
+    return true;
+}
+
+bool UndoMove(KivraPos& record)
+{
+    std::optional<Board> board = BoardOfRecord(record);
+    if (!board || !HistoryIsSound(record) || record.plyCount < 1)
+        return false;
+    KivraHistoryEntry& entry = record.history[record.moveCount - 1];
+    const Move move = Move(entry.move) & 0xFFFF;
+    const EntryData data = ReadEntry(entry);
+    const int src = MoveSrc(move);
+    const int dst = MoveDst(move);
+    // The entry must describe the board: the mover's piece on the target, the
+    // source empty, the captured piece (if any) of the side now to move and
+    // off the board.
+    if (!OnBoard(src) || !OnBoard(dst) || board->At(src) != 0 || board->At(dst) == 0
+        || SideOfCode(board->At(dst)) == board->Side())
+        return false;
+    if (data.captured != 0
+        && (!IsPieceCode(data.captured) || SideOfCode(data.captured) != board->Side()
+            || board->SquareOf(data.captured) != 0))
+        return false;
+    board->UnmakeMove(move, data.captured);
+    StoreBoard(record, *board);
+    entry = KivraHistoryEntry{};
+    --record.moveCount;
+    --record.plyCount;
+    return true;
+}
+
+}  // namespace kivra
