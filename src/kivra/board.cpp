@@ -37,6 +37,19 @@ constexpr std::array<bool, 256> MakeOnBoardTable()
 }
 constexpr std::array<bool, 256> OnBoardTable = MakeOnBoardTable();
 
+// Per side: the palace and the own half, as tables for the inner loops.
+using SideTable = std::array<std::array<bool, 256>, 2>;
+constexpr SideTable MakeSideTable(bool (*test)(int, int))
+{
+    SideTable table{};
+    for (int side : {Red, Black})
+        for (int sq = 0; sq < 256; ++sq)
+            table[side][sq] = test(sq, side);
+    return table;
+}
+constexpr SideTable PalaceTable = MakeSideTable(InPalace);
+constexpr SideTable OwnHalfTable = MakeSideTable(OnOwnHalf);
+
 // The Zobrist numbers come from a fixed mixing function, so there is no table
 // to set up and no state to share between threads.
 constexpr uint64_t Mix(uint64_t x)
@@ -68,6 +81,24 @@ std::optional<Board> Board::FromSquares(const uint8_t* squares, int side)
     return board;
 }
 
+bool Board::IsConsistent() const
+{
+    if (side_ != Red && side_ != Black)
+        return false;
+    int pieces = 0;
+    for (int sq = 0; sq < 256; ++sq) {
+        const int code = squares_[sq];
+        if (code == 0)
+            continue;
+        if (!OnBoard(sq) || !IsPieceCode(code) || pieceSquares_[code] != sq)
+            return false;
+        ++pieces;
+    }
+    for (int code = 0; code < 48; ++code)
+        pieces -= pieceSquares_[code] != 0;
+    return pieces == 0;
+}
+
 bool Board::Place(int sq, int code)
 {
     if (!OnBoard(sq) || !IsPieceCode(code) || squares_[sq] != 0 || pieceSquares_[code] != 0)
@@ -91,17 +122,17 @@ void Board::GeneratePieceMoves(int sq, MoveList& list) const
     switch (KindOfCode(code)) {
     case King:
         for (int d : Orthogonal)
-            if (InPalace(sq + d, side))
+            if (PalaceTable[side][sq + d])
                 addIfFree(sq + d);
         break;
     case Advisor:
         for (int d : Diagonal)
-            if (InPalace(sq + d, side))
+            if (PalaceTable[side][sq + d])
                 addIfFree(sq + d);
         break;
     case Elephant:
         for (int d : Diagonal)
-            if (OnOwnHalf(sq + 2 * d, side) && squares_[sq + d] == 0)
+            if (OwnHalfTable[side][sq + 2 * d] && squares_[sq + d] == 0)
                 addIfFree(sq + 2 * d);
         break;
     case Horse:
@@ -138,7 +169,7 @@ void Board::GeneratePieceMoves(int sq, MoveList& list) const
     case Pawn:
         if (OnBoardTable[sq + Forward(side)])
             addIfFree(sq + Forward(side));
-        if (!OnOwnHalf(sq, side)) {
+        if (!OwnHalfTable[side][sq]) {
             if (OnBoardTable[sq - 1])
                 addIfFree(sq - 1);
             if (OnBoardTable[sq + 1])
@@ -208,20 +239,26 @@ bool Board::IsLegal(Move move)
 
 bool Board::IsAttacked(int sq, int bySide) const
 {
+    return Attacked(sq, bySide, false);
+}
+
+bool Board::Attacked(int sq, int bySide, bool kingsFace) const
+{
     const int them = SideBit(bySide);
     auto holds = [&](int at, Kind kind) {
         const int code = squares_[at];
         return (code & them) && KindOfCode(code) == kind;
     };
 
-    // Chariots along the first piece of each line, cannons beyond one screen.
+    // Chariots at the first piece of each line (and the other king on the
+    // file, when kings may not face), cannons beyond one screen.
     for (int d : Orthogonal) {
         int at = sq + d;
         while (OnBoardTable[at] && squares_[at] == 0)
             at += d;
         if (!OnBoardTable[at])
             continue;
-        if (holds(at, Chariot))
+        if (holds(at, Chariot) || (kingsFace && (d == 16 || d == -16) && holds(at, King)))
             return true;
         for (at += d; OnBoardTable[at] && squares_[at] == 0; at += d) {
         }
@@ -241,13 +278,13 @@ bool Board::IsAttacked(int sq, int bySide) const
         return true;
     // A pawn moves sideways only once it has crossed the river, and then it
     // stands on the same rank as its target.
-    if (OnBoard(sq) && !OnOwnHalf(sq, bySide)
+    if (!OwnHalfTable[bySide][sq]
         && ((OnBoardTable[sq - 1] && holds(sq - 1, Pawn)) || (OnBoardTable[sq + 1] && holds(sq + 1, Pawn))))
         return true;
 
     // The palace and half-board pieces reach only their own ground, which in
     // positions from play never holds the enemy king; placed positions may.
-    if (InPalace(sq, bySide)) {
+    if (PalaceTable[bySide][sq]) {
         for (int d : Orthogonal)
             if (holds(sq + d, King))
                 return true;
@@ -255,7 +292,7 @@ bool Board::IsAttacked(int sq, int bySide) const
             if (holds(sq + d, Advisor))
                 return true;
     }
-    if (OnOwnHalf(sq, bySide)) {
+    if (OwnHalfTable[bySide][sq]) {
         for (int d : Diagonal)
             if (OnBoardTable[sq + 2 * d] && squares_[sq + d] == 0 && holds(sq + 2 * d, Elephant))
                 return true;
@@ -266,18 +303,7 @@ bool Board::IsAttacked(int sq, int bySide) const
 bool Board::KingInDanger(int side) const
 {
     const int kingSq = pieceSquares_[KingCode(side)];
-    if (kingSq == 0)
-        return false;
-    if (IsAttacked(kingSq, side ^ 1))
-        return true;
-    const int otherSq = pieceSquares_[KingCode(side ^ 1)];
-    if (otherSq == 0 || FileOf(otherSq) != FileOf(kingSq))
-        return false;
-    const int step = otherSq > kingSq ? 16 : -16;
-    for (int at = kingSq + step; at != otherSq; at += step)
-        if (squares_[at] != 0)
-            return false;
-    return true;
+    return kingSq != 0 && Attacked(kingSq, side ^ 1, true);
 }
 
 int Board::MakeMove(Move move)

@@ -2,6 +2,7 @@
 // no-capture count, and taking moves back.
 #include "kivra/record.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -61,6 +62,7 @@ void WriteEntry(KivraHistoryEntry& entry, const EntryData& data, Move move)
 
 void StoreBoard(KivraPos& record, const Board& board)
 {
+    assert(board.IsConsistent());
     record.side = board.Side();
     std::memcpy(record.squares, board.Squares().data(), sizeof record.squares);
     std::memcpy(record.pieceSquares, board.PieceSquares().data(), sizeof record.pieceSquares);

@@ -54,12 +54,36 @@ enum {
     KIVRA_FORBIDDEN = 0x80    /* refused: shaped like a legal move but forbidden by the rules */
 };
 
-KIVRA_API int32_t KivraInit(int32_t script);                      /* 0 simplified, 1 traditional */
+/* Chooses the script of the returned Chinese texts: 0 simplified, 1
+ * traditional. Returns 1, or 0 for another value (simplified is then used). */
+KIVRA_API int32_t KivraInit(int32_t script);
+
+/* Sets pos to the position text: the ten ranks, then the side to move ("w" or
+ * "r" red, "b" black) as a field of its own; later fields are ignored. Returns
+ * 1, or 0 when the text is not a position, which leaves an empty board with red
+ * to move. Either way moveCount is 1 and plyCount 0 afterwards. */
 KIVRA_API int32_t KivraFen2Board(KivraPos* pos, const char* fen);
+
+/* Makes the move (src + 256 * dst) when the rules allow it and returns 1;
+ * returns 0 and leaves pos unchanged otherwise. *status gets the KIVRA_* bits
+ * on every call (KIVRA_FORBIDDEN only on a refusal). A full history (1,023
+ * moves) refuses every move. */
 KIVRA_API int32_t KivraTryMove(KivraPos* pos, int32_t* status, int32_t move);
+
+/* Takes the last move back, restoring the record as it was before the move.
+ * Returns 0 when there is no move to take back. */
 KIVRA_API int32_t KivraUndoMove(KivraPos* pos);
+
+/* The position as a text diagram (UTF-8, lines ending in CR LF); flags unused. */
 KIVRA_API const char* KivraBoardText(const KivraPos* pos, int32_t flags);
+
+/* A code of the move's notation for KivraFile2Chin; 0 when the move is not a
+ * move of the piece on its source square. pos is not changed. */
 KIVRA_API int32_t KivraMove2File(int32_t move, const KivraPos* pos);
+
+/* The four-character Chinese notation (UTF-8, zero-terminated) of a code from
+ * KivraMove2File, for a move of side (0 red, 1 black); empty for a code that
+ * no move gives. */
 KIVRA_API const char* KivraFile2Chin(int32_t code, int32_t side);
 
 #ifdef __cplusplus

@@ -135,9 +135,14 @@ public:
     // Some chariot, horse, cannon or pawn of either side is still on the board.
     bool HasAttackingPieces() const;
 
+    // Every piece code sits where pieceSquares says, on the board, once.
+    bool IsConsistent() const;
+
     bool operator==(const Board&) const = default;
 
 private:
+    bool Attacked(int sq, int bySide, bool kingsFace) const;
+
     std::array<uint8_t, 256> squares_{};
     std::array<uint8_t, 48> pieceSquares_{};
     int side_ = Red;
