@@ -35,8 +35,8 @@ constexpr std::string_view RedFiles[9] = {"九", "八", "七", "六", "五", "�
 // vertical lines, so the ranks on its banks read as board edges.
 std::string_view Crossing(int x, int y)
 {
-    const bool top = y == RankMin || y == 8;
-    const bool bottom = y == RankMax || y == 7;
+    const bool top = y == RankMin || y == RedBank;
+    const bool bottom = y == RankMax || y == BlackBank;
     const bool outerTop = y == RankMin;
     const bool outerBottom = y == RankMax;
     if (x == FileMin)
@@ -50,13 +50,13 @@ std::string_view Crossing(int x, int y)
 // diagonal or nothing.
 std::string_view Between(int x, int y)
 {
-    const bool palaceRows = (y >= RankMin && y < 5) || (y >= 10 && y < RankMax);
-    if (!palaceRows || x < 6 || x > 7)
+    const bool palaceRows = y < BlackPalaceEnd || (y >= RedPalaceEnd && y < RankMax);
+    if (!palaceRows || x < PalaceFileMin || x >= PalaceFileMax)
         return Gap;
     // Going down, the diagonals run from the palace's top corners to its centre
     // and from the centre to its bottom corners.
-    const bool upperHalf = y == RankMin || y == 10;
-    const bool leftHalf = x == 6;
+    const bool upperHalf = y == RankMin || y == RedPalaceEnd;
+    const bool leftHalf = x == PalaceFileMin;
     return upperHalf == leftHalf ? "＼" : "／";
 }
 
@@ -96,7 +96,7 @@ std::string BoardText(const Board& board, Script script)
         AppendRow(text, columns);
         if (y == RankMax)
             break;
-        if (y == 7) {
+        if (y == BlackBank) {
             columns.fill(Gap);
             columns[0] = columns[16] = Bar;
             columns[3] = "楚";

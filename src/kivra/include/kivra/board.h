@@ -33,6 +33,9 @@ enum Kind : int { King, Advisor, Elephant, Horse, Chariot, Cannon, Pawn, KindCou
 
 inline constexpr int FileMin = 3, FileMax = 11;  // x of files a..i
 inline constexpr int RankMin = 3, RankMax = 12;  // y of black's and red's back ranks
+inline constexpr int BlackBank = 7, RedBank = 8;  // y of the ranks beside the river
+inline constexpr int PalaceFileMin = 6, PalaceFileMax = 8;
+inline constexpr int BlackPalaceEnd = 5, RedPalaceEnd = 10;  // y of the palaces' front ranks
 
 constexpr int FileOf(int sq) { return sq & 15; }
 constexpr int RankOf(int sq) { return sq >> 4; }
@@ -46,12 +49,12 @@ constexpr bool OnBoard(int sq)
 // The half of the board a side starts on; red's is the lower one (y 8..12).
 constexpr bool OnOwnHalf(int sq, int side)
 {
-    return OnBoard(sq) && (side == Red ? RankOf(sq) >= 8 : RankOf(sq) <= 7);
+    return OnBoard(sq) && (side == Red ? RankOf(sq) >= RedBank : RankOf(sq) <= BlackBank);
 }
 constexpr bool InPalace(int sq, int side)
 {
-    return OnBoard(sq) && FileOf(sq) >= 6 && FileOf(sq) <= 8
-        && (side == Red ? RankOf(sq) >= 10 : RankOf(sq) <= 5);
+    return OnBoard(sq) && FileOf(sq) >= PalaceFileMin && FileOf(sq) <= PalaceFileMax
+        && (side == Red ? RankOf(sq) >= RedPalaceEnd : RankOf(sq) <= BlackPalaceEnd);
 }
 // One step towards the opponent's back rank.
 constexpr int Forward(int side) { return side == Red ? -16 : 16; }
