@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QThread>
 #include <deque>
 
 namespace mirel::test {
@@ -18,11 +19,14 @@ class FakeClock final : public Clock {
 public:
     double now = 36000.0;   // 10:00
     QDate today = QDate(2026, 12, 12);
+    bool realSleep = false; // also wait for real, for a peer process to answer
     double TimeOfDay() const override { return now; }
     QDate Today() const override { return today; }
     // Sleeping moves the clock on, wrapping at midnight.
     void Sleep(int milliseconds) override
     {
+        if (realSleep)
+            QThread::msleep(milliseconds);
         now += milliseconds / 1000.0;
         if (now >= SecondsPerDay) {
             now -= SecondsPerDay;

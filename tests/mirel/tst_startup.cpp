@@ -21,7 +21,7 @@ class RecordingApp : public MirelApp {
 public:
     using MirelApp::MirelApp;
     QStringList steps;
-    bool engineFails = false;
+    bool realEngine = false;   // start the engine of the program folder, which has none
     bool windowWasCreated = false;
     std::function<void(RecordingApp&)> whileRunning;
 
@@ -31,7 +31,11 @@ protected:
     void LoadPuzzleState() override { steps << u"LoadPuzzleState"_s; MirelApp::LoadPuzzleState(); }
     void LoadQuotations() override { steps << u"LoadQuotations"_s; }
     bool ReadPuzzleList() override { steps << u"ReadPuzzleList"_s; return MirelApp::ReadPuzzleList(); }
-    bool StartEngine() override { steps << u"StartEngine"_s; return !engineFails; }
+    bool StartEngine() override
+    {
+        steps << u"StartEngine"_s;
+        return realEngine ? MirelApp::StartEngine() : true;
+    }
     void StartAdverts() override { steps << u"StartAdverts"_s; }
     void CheckUpdate() override { steps << u"CheckUpdate"_s; }
     void CreateMainWindow() override
@@ -163,7 +167,7 @@ private slots:
     void earlyExitsSaveNothing_data()
     {
         QTest::addColumn<bool>("removePuzzles");
-        QTest::addColumn<bool>("engineFails");
+        QTest::addColumn<bool>("realEngine");
         QTest::addColumn<QString>("lastStep");
         QTest::newRow("no puzzle file") << true << false << u"ReadPuzzleList"_s;
         QTest::newRow("engine unusable") << false << true << u"StartEngine"_s;
@@ -171,24 +175,23 @@ private slots:
     void earlyExitsSaveNothing()
     {
         QFETCH(bool, removePuzzles);
-        QFETCH(bool, engineFails);
+        QFETCH(bool, realEngine);
         if (removePuzzles)
             QVERIFY(QFile::remove(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s)));
         store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Options"_s, u"Sounds"_s)] = u"7"_s;
         const auto before = store.values;
         auto app = MakeApp();
-        app->engineFails = engineFails;
+        app->realEngine = realEngine;
         QCOMPARE(app->Run(), 1);
         QTEST(app->steps.last(), "lastStep");
         QVERIFY(!app->windowWasCreated);
         QVERIFY(store.writes.isEmpty());
         QCOMPARE(store.values, before);
-        if (removePuzzles) {
-            QCOMPARE(prompts.shown.size(), 1);
-            QCOMPARE(prompts.shown[0].text,
-                     u"无法打开文件 "_s + app->appPath + u"ENDGAMES/MIREL.EPD"_s);
-            QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
-        }
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text, removePuzzles
+                     ? u"无法打开文件 "_s + app->appPath + u"ENDGAMES/MIREL.EPD"_s
+                     : u"无法加载引擎："_s + app->appPath + u"tarvik"_s);
+        QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
     }
 
     void earlierCopyDetected()

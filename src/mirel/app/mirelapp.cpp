@@ -4,15 +4,20 @@
 #include "common/bilingual.h"
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "engine/enginelink.h"
+#include "kivra.h"
 #include "play/puzzlelist.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace mirel {
 
 MirelApp::MirelApp(Services services, const QString& programDir, SystemFacts facts, bool earlierCopy)
-    : appPath(AppPathOf(programDir)), earlierCopy(earlierCopy), services(services), facts(facts)
+    : appPath(AppPathOf(programDir)), earlierCopy(earlierCopy),
+      engine(std::make_unique<EngineLink>(services.prompts, services.clock)), services(services),
+      facts(facts)
 {
 }
 
@@ -104,7 +109,9 @@ void MirelApp::LoadOptions()
 
 void MirelApp::KivraInit()
 {
-    // The rules library is not linked into the program yet.
+    // Move notation keeps this script for the whole run, even if the player
+    // picks the other one meanwhile.
+    ::KivraInit(options.Language);
 }
 
 void MirelApp::LoadPuzzleState() { mirel::LoadPuzzleState(services.store, play, login); }
@@ -123,11 +130,7 @@ bool MirelApp::ReadPuzzleList()
     return false;
 }
 
-bool MirelApp::StartEngine()
-{
-    // The engine link is not built yet; start-up goes on without an opponent.
-    return true;
-}
+bool MirelApp::StartEngine() { return engine->StartEngine(appPath + EngineFileName); }
 
 void MirelApp::StartAdverts()
 {
@@ -143,6 +146,12 @@ void MirelApp::CreateMainWindow()
 {
     mainForm = std::make_unique<MainWindow>(options.LargeGui);
     mainForm->onUnload = [this] { Unload(); };
+    engine->onBusy = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
 }
 
 void MirelApp::ResetLevelClock() { mirel::ResetLevelClock(play, services.clock); }
@@ -185,10 +194,7 @@ void MirelApp::RefreshAdvertsDaily()
     // Adverts are not built yet.
 }
 
-void MirelApp::StopEngine()
-{
-    // The engine link is not built yet.
-}
+void MirelApp::StopEngine() { engine->StopEngine(); }
 
 void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options); }
 

@@ -19,6 +19,7 @@ class QEventLoop;
 namespace mirel {
 
 class Clock;
+class EngineLink;
 class MainWindow;
 class Prompts;
 class SettingsStore;
@@ -57,6 +58,10 @@ public:
     bool running = false;
     bool earlierCopy = false;
     std::unique_ptr<MainWindow> mainForm;
+    std::unique_ptr<EngineLink> engine;
+
+    // The engine program in the program folder.
+    static inline const QString EngineFileName = QStringLiteral("tarvik");
 
     // Time between two passes of the idle loop, in milliseconds.
     static constexpr int IdlePassInterval = 100;
