@@ -6,6 +6,7 @@
 #include "app/settingsstore.h"
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "display/soundplayer.h"
 
 #include <QList>
 #include <QMap>
@@ -91,6 +92,15 @@ public:
         writes.append(Path(a, s, k));
     }
     void Flush() override { ++flushes; }
+};
+
+// Remembers every file it was asked to play, and every stop.
+class RecordingSoundPlayer final : public SoundPlayer {
+public:
+    QStringList played;
+    int stops = 0;
+    void PlayFile(const QString& path) override { played.append(path); }
+    void StopAll() override { ++stops; }
 };
 
 } // namespace mirel::test

@@ -1,0 +1,97 @@
+#include "display/sdlsoundplayer.h"
+
+#include <QFile>
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace mirel {
+
+namespace {
+
+// The effects' own channel; reserving it keeps anything else that plays
+// through the same mixer from landing on it.
+constexpr int EffectChannel = 0;
+
+// Asked for when this player is the first to open the device. The effect files
+// are 22050 Hz mono; SDL converts them once, when a file is first decoded.
+constexpr int DeviceRate = 44100;
+constexpr int DeviceChannels = 2;
+// About 23 ms at 44100 Hz: short enough that a click follows the mouse.
+constexpr int DeviceBufferFrames = 1024;
+
+} // namespace
+
+void SdlSoundPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const
+{
+    Mix_FreeChunk(chunk);
+}
+
+SdlSoundPlayer::SdlSoundPlayer()
+{
+    // SDL counts initialisations and mixer openings, so the background music
+    // may share the device. A player arriving second must ask for the format
+    // already in use: SDL_mixer closes and reopens the device for any other.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mirel");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return;
+    int rate = DeviceRate;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    int channels = DeviceChannels;
+    Mix_QuerySpec(&rate, &format, &channels);   // untouched when nothing is open yet
+    if (Mix_OpenAudio(rate, format, channels, DeviceBufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    if (Mix_AllocateChannels(-1) <= EffectChannel)
+        Mix_AllocateChannels(EffectChannel + 1);
+    Mix_ReserveChannels(EffectChannel + 1);
+    audioOpen = true;
+}
+
+SdlSoundPlayer::~SdlSoundPlayer()
+{
+    if (!audioOpen)
+        return;
+    StopAll();
+    // Decoded sounds belong to the open device and must go before it closes.
+    chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlSoundPlayer::Chunk(const QString& path)
+{
+    if (const auto found = chunks.find(path); found != chunks.end())
+        return found->second.get();
+    // A failure is not remembered: a file put in place later is then heard,
+    // and a missing file costs one failed open per effect.
+    ChunkPtr chunk(Mix_LoadWAV(QFile::encodeName(path).constData()));
+    if (!chunk)
+        return nullptr;
+    return chunks.emplace(path, std::move(chunk)).first->second.get();
+}
+
+void SdlSoundPlayer::PlayFile(const QString& path)
+{
+    if (!audioOpen)
+        return;
+    Mix_Chunk* chunk = path.isEmpty() ? nullptr : Chunk(path);
+    // An effect that cannot be played still replaces the one before it, as a
+    // new effect would: silence is its sound. The mixer refuses a decoded
+    // file with no samples without touching the channel, hence the check.
+    if (!chunk || Mix_PlayChannel(EffectChannel, chunk, 0) < 0)
+        Mix_HaltChannel(EffectChannel);
+}
+
+void SdlSoundPlayer::StopAll()
+{
+    if (audioOpen)
+        Mix_HaltChannel(EffectChannel);
+}
+
+bool SdlSoundPlayer::Playing() const
+{
+    return audioOpen && Mix_Playing(EffectChannel) != 0;
+}
+
+} // namespace mirel
