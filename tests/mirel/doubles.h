@@ -26,8 +26,10 @@ public:
     // Sleeping moves the clock on, wrapping at midnight.
     void Sleep(int milliseconds) override
     {
+        // A real wait of one millisecond lets a peer process answer a poll;
+        // longer waits pass in no time.
         if (realSleep)
-            QThread::msleep(milliseconds);
+            QThread::msleep(1);
         now += milliseconds / 1000.0;
         if (now >= SecondsPerDay) {
             now -= SecondsPerDay;

@@ -45,7 +45,7 @@ protected:
         MirelApp::CreateMainWindow();
     }
     void ResetLevelClock() override { steps << u"ResetLevelClock"_s; MirelApp::ResetLevelClock(); }
-    void StartLevel() override { steps << u"StartLevel"_s; }
+    void StartLevel() override { steps << u"StartLevel"_s; MirelApp::StartLevel(); }
     void ApplyTraditionalCaptions() override { steps << u"ApplyTraditionalCaptions"_s; }
     void ShowMainWindow() override
     {
@@ -79,10 +79,11 @@ class TestStartup : public QObject {
     test::MemorySettingsStore store;
     test::RecordingPrompts prompts;
     test::FakeClock clock;
+    test::RecordingSoundPlayer sound;
 
     std::unique_ptr<RecordingApp> MakeApp()
     {
-        return std::make_unique<RecordingApp>(Services{store, prompts, clock}, programDir.path(),
+        return std::make_unique<RecordingApp>(Services{store, prompts, clock, sound}, programDir.path(),
                                               SystemFacts{936, 9000}, false);
     }
 

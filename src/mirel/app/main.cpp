@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/icons.h"
 #include "common/qtprompts.h"
+#include "display/sdlsoundplayer.h"
 
 #include <QApplication>
 
@@ -19,7 +20,8 @@ int main(int argc, char* argv[])
     mirel::IniSettingsStore store;
     mirel::QtPrompts prompts;
     mirel::SystemClock clock;
-    mirel::MirelApp app({store, prompts, clock}, QCoreApplication::applicationDirPath(),
+    mirel::SdlSoundPlayer sound;
+    mirel::MirelApp app({store, prompts, clock, sound}, QCoreApplication::applicationDirPath(),
                         mirel::QuerySystemFacts(), instance.EarlierCopy());
     return app.Run();
 }

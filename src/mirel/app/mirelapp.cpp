@@ -4,10 +4,15 @@
 #include "common/bilingual.h"
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "display/boardview.h"
+#include "display/pictures.h"
+#include "display/soundplayer.h"
 #include "engine/enginelink.h"
+#include "play/level.h"
 #include "kivra.h"
 #include "play/puzzlelist.h"
 
+#include <QAction>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -144,8 +149,13 @@ void MirelApp::CheckUpdate()
 
 void MirelApp::CreateMainWindow()
 {
-    mainForm = std::make_unique<MainWindow>(options.LargeGui);
-    mainForm->onUnload = [this] { Unload(); };
+    mainForm = std::make_unique<MainWindow>(options.LargeGui, *play.boardPos, services.clock);
+    MainWindow& w = *mainForm;
+    w.onUnload = [this] { Unload(); };
+    LoadWindow();
+    level = std::make_unique<Level>(Level::Parts{play, options, w, *engine, services.prompts,
+                                                 services.clock, services.sound, appPath});
+    RouteCommands();
     engine->onBusy = [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -156,9 +166,34 @@ void MirelApp::CreateMainWindow()
 
 void MirelApp::ResetLevelClock() { mirel::ResetLevelClock(play, services.clock); }
 
-void MirelApp::StartLevel()
+void MirelApp::StartLevel() { level->StartLevel(); }
+
+void MirelApp::LoadWindow()
 {
-    // Level play is not built yet.
+    // The built-in pictures first; style files, once chosen, replace them.
+    const BoardSize size = options.LargeGui ? BoardSize::Large : BoardSize::Small;
+    mainForm->board->SetBoardPicture(QPixmap::fromImage(BuiltinPictures::Board(size)));
+    std::array<QPixmap, BoardView::PieceTableSize> table;
+    const QList<QImage> pieces = BuiltinPictures::Pieces(size);
+    for (int i = 0; i < BoardView::PieceTableSize && i < pieces.size(); ++i)
+        table[size_t(i)] = QPixmap::fromImage(pieces[i]);
+    mainForm->board->SetPieceTable(table);
+    mainForm->DrawBoard();
+}
+
+void MirelApp::RouteCommands()
+{
+    MainWindow& w = *mainForm;
+    Level& l = *level;
+    w.board->onCellPressed = [&l](int cell) { l.BoardClick(cell); };
+    QObject::connect(w.mnGameNext, &QAction::triggered, [&l] { l.NextLevel(); });
+    QObject::connect(w.mnGameRestart, &QAction::triggered, [&l] { l.Restart(); });
+    QObject::connect(w.mnGameHint, &QAction::triggered, [&l] { l.ShowHint(); });
+    QObject::connect(w.mnGameRetract, &QAction::triggered, [&l] { l.RetractMove(); });
+    w.btnHint->onPress = [&l] { l.ShowHint(); };
+    w.btnRetract->onPress = [&l] { l.RetractMove(); };
+    w.btnRestart->onPress = [&l] { l.Restart(); };
+    w.btnNext->onPress = [&l] { l.NextLevel(); };
 }
 
 void MirelApp::ApplyTraditionalCaptions()
@@ -175,7 +210,11 @@ void MirelApp::ShowAdvertStartPage()
 
 void MirelApp::SetStartCheckMarks()
 {
-    // The menus are not built yet.
+    MainWindow& w = *mainForm;
+    w.mnOptionsGuiSmall->setChecked(!options.LargeGui);
+    w.mnOptionsGuiLarge->setChecked(options.LargeGui);
+    w.mnOptionsSounds->setChecked(options.Sounds);
+    w.mnOptionsLanguage[options.Language]->setChecked(true);
 }
 
 void MirelApp::MusicEndCheck()
@@ -200,10 +239,7 @@ void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options); }
 
 void MirelApp::SavePuzzleState() { mirel::SavePuzzleState(services.store, play, login); }
 
-void MirelApp::StopEffects()
-{
-    // Sound effects are not built yet.
-}
+void MirelApp::StopEffects() { services.sound.StopAll(); }
 
 void MirelApp::CloseMusic()
 {

@@ -20,7 +20,9 @@ namespace mirel {
 
 class Clock;
 class EngineLink;
+class Level;
 class MainWindow;
+class SoundPlayer;
 class Prompts;
 class SettingsStore;
 
@@ -32,6 +34,7 @@ struct Services {
     SettingsStore& store;
     Prompts& prompts;
     Clock& clock;
+    SoundPlayer& sound;
 };
 
 class MirelApp {
@@ -59,6 +62,7 @@ public:
     bool earlierCopy = false;
     std::unique_ptr<MainWindow> mainForm;
     std::unique_ptr<EngineLink> engine;
+    std::unique_ptr<Level> level;
 
     // The engine program in the program folder.
     static inline const QString EngineFileName = QStringLiteral("tarvik");
@@ -102,6 +106,8 @@ protected:
     SystemFacts facts;
 
 private:
+    void LoadWindow();
+    void RouteCommands();
     void IdleLoop();
     void Shutdown();
 

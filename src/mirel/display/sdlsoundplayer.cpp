@@ -4,9 +4,39 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 namespace mirel {
 
 namespace {
+
+#if defined(__linux__)
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// On a machine without a sound card SDL's ALSA back end fails, as it should,
+// but libasound first writes a screenful of errors to standard error. Silence
+// being the right answer to a missing card, those lines are only noise. The
+// library is SDL's to load (it is optional), so it is reached the same way
+// and left loaded: the handler lives in it. This quiets every later ALSA
+// message of the process too, which also suits the music's fallback.
+void QuietAlsa()
+{
+#if defined(__linux__)
+    static const bool quieted = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa)
+            return false;
+        const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(IgnoreAlsaError) == 0;
+    }();
+    (void)quieted;
+#endif
+}
 
 // The effects' own channel; reserving it keeps anything else that plays
 // through the same mixer from landing on it.
@@ -32,6 +62,7 @@ SdlSoundPlayer::SdlSoundPlayer()
     // may share the device. A player arriving second must ask for the format
     // already in use: SDL_mixer closes and reopens the device for any other.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mirel");
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     int rate = DeviceRate;

@@ -6,6 +6,7 @@
 
 #include "enginepipe.h"
 #include "play/boardstate.h"
+#include "play/levelview.h"
 
 #include <QString>
 #include <QStringView>
@@ -22,7 +23,7 @@ QString MoveToCoord(int32_t move);
 // The move of a coordinate text, 0 when it does not give two squares 0..255.
 int32_t CoordToMove(QStringView text);
 
-class EngineLink {
+class EngineLink final : public Opponent {
 public:
     EngineLink(Prompts& prompts, Clock& clock);
 
@@ -33,7 +34,7 @@ public:
     // The engine's best move for the side to move after the level's start
     // position and every move made since, both sides. 0 when the engine has
     // ended or gave no answer within AnswerTimeLimit.
-    int32_t AskEngine(const QString& puzzleText, const BoardPos& pos);
+    int32_t AskEngine(const QString& puzzleText, const BoardPos& pos) override;
 
     void StopEngine();
 

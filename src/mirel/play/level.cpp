@@ -1,0 +1,241 @@
+#include "level.h"
+
+#include "app/settings.h"
+#include "common/bilingual.h"
+#include "common/clock.h"
+#include "common/codepage.h"
+#include "common/prompts.h"
+#include "display/effects.h"
+#include "display/soundplayer.h"
+#include "levelview.h"
+#include "puzzlelist.h"
+
+using namespace Qt::StringLiterals;
+
+namespace mirel {
+
+Level::Level(Parts parts) : p(std::move(parts)) {}
+
+void Level::PlayEffect(const QString& name) { mirel::PlayEffect(p.sound, p.appPath, p.options.Sounds, name); }
+
+void Level::StartLevel()
+{
+    PlayState& s = p.play;
+    p.view.EnableVantor(false);
+    // A level is left forward only to one that exists and is unlocked.
+    p.view.EnableNext(s.currLevel < s.puzzleCount - 1 && s.currLevel < s.lastLevel);
+    p.view.EnableHint(true);
+    p.view.EnableRetract(false);
+    p.view.SetCaption(PickText({u"第 "_s, u"第 "_s}) + QString::number(s.currLevel + 1)
+                      + PickText({u" 关 - Mirel"_s, u" 關 - Mirel"_s}));
+    const QString text = s.currLevel >= 0 && s.currLevel < s.puzzleList.size() ? s.puzzleList[s.currLevel] : QString();
+    KivraFen2Board(s.boardPos.get(), TextToAnsi(text, SystemCodePage()).constData());
+    p.view.DrawBoard();
+    s.selSquare = 0;
+    s.lastMove = 0;
+    s.gameResult = InPlay;
+    s.hintUsed = false;
+}
+
+int16_t Level::JudgeMove(int32_t status)
+{
+    PlayState& s = p.play;
+    const BoardPos& pos = *s.boardPos;
+    p.view.EnableRetract(true);
+    if (status & KIVRA_NO_MOVES) {
+        p.view.EnableHint(false);
+        if (pos.side == RedSide) {
+            PlayEffect(u"LOSS"_s);
+            if (const int king = pos.pieceSquares[RedKing])
+                p.view.DrawSquare(king, false, true, false);
+            IconMessageBox(p.prompts, PickText({u"请再接再厉！"_s, u"請再接再厲！"_s}), QString(), IconFrown);
+            return Failed;
+        }
+        p.view.EnableVantor(true);
+        if (s.currLevel < s.puzzleCount - 1)
+            p.view.EnableNext(true);
+        PlayEffect(u"WIN"_s);
+        if (const int king = pos.pieceSquares[BlackKing])
+            p.view.DrawSquare(king, false, true, false);
+        const bool allDone = s.currLevel == s.puzzleCount - 1;
+        IconMessageBox(p.prompts,
+                       allDone ? PickText({u"恭喜你闯过所有关卡！"_s, u"恭喜你闖過所有關卡！"_s})
+                               : PickText({u"恭喜你过关！"_s, u"恭喜你過關！"_s}),
+                       QString(), IconSmile);
+        if (s.currLevel == s.lastLevel)
+            s.lastLevel = s.currLevel + 1;
+        return Passed;
+    }
+    if (status & (KIVRA_REPETITION | KIVRA_DRAW_RULE)) {
+        p.view.EnableHint(false);
+        PlayEffect(u"LOSS"_s);
+        IconMessageBox(p.prompts, PickText({u"请不要气馁！"_s, u"請不要氣餒！"_s}), QString(), IconFrown);
+        return Failed;
+    }
+    PlayEffect(MoveEffectName(status, pos.side));
+    return InPlay;
+}
+
+void Level::BoardClick(int cell)
+{
+    if (p.play.gameResult != InPlay || cell < 0 || cell >= CellCount)
+        return;
+    ClickSquare(SquareOfCell(cell));
+}
+
+void Level::Unmark(int32_t move)
+{
+    p.view.DrawSquare(MoveSrc(move), false, false, false);
+    p.view.DrawSquare(MoveDst(move), false, false, false);
+}
+
+void Level::Mark(int32_t move, bool refreshNow)
+{
+    p.view.DrawSquare(MoveSrc(move), true, false, refreshNow);
+    p.view.DrawSquare(MoveDst(move), true, false, refreshNow);
+}
+
+void Level::ClickSquare(int sq)
+{
+    PlayState& s = p.play;
+    BoardPos& pos = *s.boardPos;
+    const int delay = p.options.MoveDelay;
+
+    // 1. A piece of the side to move becomes the selection.
+    if (IsOwnPiece(pos, sq)) {
+        if (s.selSquare > 0)
+            p.view.DrawSquare(s.selSquare, false, false, false);
+        s.selSquare = int16_t(sq);
+        p.view.DrawSquare(sq, true, false, false);
+        if (s.lastMove != 0)
+            Unmark(s.lastMove);
+        PlayEffect(u"CLICK"_s);
+        return;
+    }
+    // 2-4. A destination for the selected piece.
+    if (s.selSquare <= 0)
+        return;
+    const int32_t move = PackMove(s.selSquare, sq);
+    int32_t status = 0;
+    if (!KivraTryMove(&pos, &status, move)) {
+        if (status & KIVRA_FORBIDDEN)
+            PlayEffect(u"ILLEGAL"_s);
+        return;
+    }
+    // 5. The player's move, painted now since the engine's wait blocks painting.
+    if (delay > 0)
+        p.view.AnimateMove(move, delay * SlideStepsPerDelay);
+    Mark(move, true);
+    s.lastMove = move;
+    s.selSquare = 0;
+    s.gameResult = JudgeMove(status);
+
+    // 6. The engine's reply.
+    if (s.gameResult == InPlay) {
+        const int32_t reply = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), pos);
+        int32_t replyStatus = 0;
+        if (reply == 0 || !KivraTryMove(&pos, &replyStatus, reply)) {
+            EngineFailed();
+            return;
+        }
+        Unmark(s.lastMove);
+        if (delay > 0) {
+            p.clock.Sleep(delay * ReplyPausePerDelayMs);
+            p.view.AnimateMove(reply, delay * SlideStepsPerDelay);
+        }
+        Mark(reply, false);
+        s.lastMove = reply;
+        s.gameResult = JudgeMove(replyStatus);
+    }
+
+    // 7. A pass with a hint offers a clean retry.
+    if (s.gameResult == Passed && s.hintUsed) {
+        const int answer = p.prompts.MessageBox(
+            PickText({u"您是使用提示功能通过本关的，是否不用提示再试一次？"_s,
+                      u"您是使用提示功能通過本關的，是否不用提示再試一次？"_s}),
+            StyleQuestion);
+        if (answer == AnswerYes)
+            StartLevel();
+    }
+}
+
+void Level::EngineFailed()
+{
+    PlayState& s = p.play;
+    KivraUndoMove(s.boardPos.get());
+    p.view.DrawBoard();
+    s.selSquare = 0;
+    s.lastMove = 0;
+    s.gameResult = InPlay;
+    p.view.EnableRetract(s.boardPos->plyCount > 0);
+    p.prompts.MessageBox(PickText({u"引擎没有回应，请退出Mirel并重新运行试试看。"_s,
+                                   u"引擎沒有回應，請退出Mirel並重新運行試試看。"_s}),
+                         StyleWarning);
+}
+
+void Level::ShowHint()
+{
+    PlayState& s = p.play;
+    if (SecondsSince(s.thinkStart, p.clock.TimeOfDay()) < HintThinkingTime) {
+        p.prompts.MessageBox(PickText({u"您只思考了不到1分钟，请再多想想吧。"_s,
+                                       u"您只思考了不到1分鐘，請再多想想吧。"_s}),
+                             StyleWarning);
+        return;
+    }
+    s.hintUsed = true;
+    const int32_t move = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), *s.boardPos);
+    if (move == 0) {
+        p.prompts.MessageBox(PickText({u"引擎没有回应，请退出Mirel并重新运行试试看。"_s,
+                                       u"引擎沒有回應，請退出Mirel並重新運行試試看。"_s}),
+                             StyleWarning);
+        return;
+    }
+    if (s.selSquare > 0)
+        p.view.DrawSquare(s.selSquare, false, false, false);
+    else if (s.lastMove != 0)
+        Unmark(s.lastMove);
+    for (int i = 0; i < HintBlinks; ++i) {
+        p.view.DrawSquare(MoveSrc(move), true, false, true);
+        p.clock.Sleep(HintBlinkMs);
+        p.view.DrawSquare(MoveDst(move), true, false, true);
+        p.view.DrawSquare(MoveSrc(move), false, false, true);
+        p.clock.Sleep(HintBlinkMs);
+        p.view.DrawSquare(MoveDst(move), false, false, true);
+    }
+    if (s.selSquare > 0)
+        p.view.DrawSquare(s.selSquare, true, false, false);
+    else if (s.lastMove != 0)
+        Mark(s.lastMove, false);
+}
+
+void Level::RetractMove()
+{
+    PlayState& s = p.play;
+    BoardPos& pos = *s.boardPos;
+    if (pos.plyCount == 0) {
+        p.prompts.MessageBox(PickText({u"悔棋失败。"_s, u"悔棋失敗。"_s}), StyleInformation);
+        return;
+    }
+    // An even count ends with the engine's reply: take back the pair.
+    const int undo = pos.plyCount % 2 == 0 ? 2 : 1;
+    for (int i = 0; i < undo; ++i)
+        KivraUndoMove(&pos);
+    p.view.DrawBoard();
+    s.selSquare = 0;
+    s.lastMove = 0;
+    s.gameResult = InPlay;
+    if (pos.plyCount == 0)
+        p.view.EnableRetract(false);
+    p.view.EnableHint(true);
+}
+
+void Level::NextLevel()
+{
+    ResetLevelClock(p.play, p.clock);
+    p.play.currLevel += 1;
+    StartLevel();
+}
+
+void Level::Restart() { StartLevel(); }
+
+} // namespace mirel
