@@ -115,7 +115,11 @@ bool UcciEngine::HandleLine(std::string_view line) {
         int depth = BenchDefaultDepth;
         if (words.size() > 1) {
             const int64_t d = ParseCount(words[1]);
-            if (d >= 1 && d <= MaxDepth) depth = static_cast<int>(d);
+            if (d < 1 || d > MaxDepth) {
+                Send("info string bench depth must be 1 to " + std::to_string(MaxDepth));
+                return true;
+            }
+            depth = static_cast<int>(d);
         }
         RunBench([this](const std::string& s) { Send(s); }, depth);
     } else {
@@ -186,8 +190,9 @@ void UcciEngine::Go(std::string_view args) {
             return;
         } else if (w[i] == "depth" || w[i] == "nodes" || w[i] == "time") {
             if (value < 0) {
-                Send("info string " + std::string(w[i]) + " needs a number");
-                continue;
+                // Guessing at a limit could mean a search that never ends.
+                Send("info string " + std::string(w[i]) + " needs a number, nothing searched");
+                return;
             }
             ++i;
             if (w[i - 1] == "depth") limits.depth = static_cast<int>(std::min<int64_t>(value, MaxDepth));

@@ -1,0 +1,187 @@
+// The engine keeps its own faster board; these tests hold it to the rules
+// library through the library's C interface: the same perft counts per root
+// move, and along random games the same legal moves and the same verdicts
+// (check, capture, no move, repetition, draw rule) after every move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "kivra.h"
+#include "perft.h"
+#include "search.h"
+
+using namespace tarvik;
+
+namespace {
+
+// Every move shape any piece could have from its square: whole file and rank,
+// horse jumps, one and two diagonal steps. A superset of the legal moves that
+// does not rely on the engine's generator.
+std::vector<int32_t> CandidateMoves(const KivraPos& pos) {
+    static constexpr int Jumps[] = {-33, -31, -18, -14, 14, 18, 31, 33, -17, -15, 15, 17, -34, -30, 30, 34};
+    std::vector<int32_t> out;
+    const int own = 16 * (pos.side + 1);
+    for (int from = 0; from < 256; ++from) {
+        if (!(pos.squares[from] & own)) continue;
+        for (int to = 0; to < 256; ++to) {
+            if (!OnBoard(to) || to == from) continue;
+            const bool line = FileOf(to) == FileOf(from) || RankRowOf(to) == RankRowOf(from);
+            const bool jump = std::find(std::begin(Jumps), std::end(Jumps), to - from) != std::end(Jumps);
+            if (line || jump) out.push_back(from + 256 * to);
+        }
+    }
+    return out;
+}
+
+std::set<int32_t> KivraLegal(KivraPos& pos) {
+    std::set<int32_t> legal;
+    for (int32_t m : CandidateMoves(pos)) {
+        int32_t status = 0;
+        if (KivraTryMove(&pos, &status, m)) {
+            legal.insert(m);
+            KivraUndoMove(&pos);
+        }
+    }
+    return legal;
+}
+
+uint64_t KivraPerft(KivraPos& pos, int depth) {
+    if (depth == 0) return 1;
+    uint64_t n = 0;
+    for (int32_t m : CandidateMoves(pos)) {
+        int32_t status = 0;
+        if (!KivraTryMove(&pos, &status, m)) continue;
+        n += KivraPerft(pos, depth - 1);
+        KivraUndoMove(&pos);
+    }
+    return n;
+}
+
+struct ParityCase {
+    const char* name;
+    const char* fen;
+    int depth;
+};
+
+class PerftParity : public ::testing::TestWithParam<ParityCase> {};
+
+TEST_P(PerftParity, DivideEqualsTheRulesLibrary) {
+    auto pos = std::make_unique<KivraPos>();
+    KivraInit(0);
+    KivraFen2Board(pos.get(), GetParam().fen);
+    Board board;
+    ASSERT_TRUE(board.SetFen(GetParam().fen));
+    const auto divide = PerftDivide(board, GetParam().depth);
+    std::set<int32_t> mine;
+    for (const auto& [move, count] : divide) {
+        mine.insert(move);
+        int32_t status = 0;
+        ASSERT_TRUE(KivraTryMove(pos.get(), &status, move)) << MoveToText(move);
+        EXPECT_EQ(KivraPerft(*pos, GetParam().depth - 1), count) << MoveToText(move);
+        KivraUndoMove(pos.get());
+    }
+    EXPECT_EQ(KivraLegal(*pos), mine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PerftParity,
+    ::testing::Values(
+        ParityCase{"Start", StartFen, 3},
+        ParityCase{"Middlegame", "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1", 3},
+        ParityCase{"BlackToMove", "2bakab2/9/2n1c1n2/p1p3p1p/4p4/2P6/P3P1P1P/2N1C1N2/4A4/2BAK1B2 b - - 0 1", 3},
+        ParityCase{"CannonCheck", "4k4/9/9/9/4c4/9/9/9/4P4/4K4 w - - 0 1", 4},
+        ParityCase{"FacingKings", "4k4/9/9/9/9/9/9/9/4N4/4K4 w - - 0 1", 4},
+        ParityCase{"CrossedPawnsAndHorses", "3aka3/2P6/2N6/9/9/9/9/9/9/5K3 w - - 0 1", 4},
+        ParityCase{"RookAndHorseAttack", "3aRab1N/3k5/9/9/9/5p3/9/9/9/N3K4 w - - 0 1", 3},
+        ParityCase{"BlockedElephantEyes", "3ak1b2/4a4/4b4/9/9/9/9/4B4/4A4/2BAK4 w - - 0 1", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random games from several starts: after every move both boards must agree
+// on the legal moves and on every verdict the trainer reads.
+TEST(RandomGames, SameMovesAndVerdictsAsTheRulesLibrary) {
+    const char* starts[] = {StartFen, "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1",
+                            "3k3R1/9/9/9/9/9/9/9/9/4K4 b", "3aka3/2P6/2N6/9/9/9/9/9/9/5K3 w - - 0 1"};
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(seed >> 33);
+    };
+    auto pos = std::make_unique<KivraPos>();
+    KivraInit(0);
+    int compared = 0, repetitionDraws = 0;
+    for (int game = 0; game < 40; ++game) {
+        const char* fen = starts[game % 4];
+        KivraFen2Board(pos.get(), fen);
+        Board board;
+        ASSERT_TRUE(board.SetFen(fen));
+        std::vector<Move> history;
+        for (int ply = 0; ply < 110; ++ply) {
+            std::set<int32_t> mine;
+            MoveList list;
+            board.GenerateLegal(list);
+            for (Move m : list)
+                if (board.FullyLegal(m)) mine.insert(m);
+            ASSERT_EQ(KivraLegal(*pos), mine) << "game " << game << " ply " << ply << " " << board.Fen();
+            ++compared;
+            if (mine.empty()) break;
+            auto it = mine.begin();
+            std::advance(it, next() % mine.size());
+            Move m = static_cast<Move>(*it);
+            // Often step back to where the piece came from two plies ago, so
+            // that repetitions, refused perpetual checks and draws really occur.
+            if (!history.empty() && history.size() >= 2 && next() % 2 == 0) {
+                const Move earlier = history[history.size() - 2];
+                const Move back = PackMove(MoveDst(earlier), MoveSrc(earlier));
+                if (mine.count(back)) m = back;
+            }
+            history.push_back(m);
+            int32_t status = 0;
+            ASSERT_TRUE(KivraTryMove(pos.get(), &status, m));
+            board.MakeMove(m);
+            const std::string where = "game " + std::to_string(game) + " after " + MoveToText(m);
+            EXPECT_EQ((status & KIVRA_CAPTURE) != 0, board.LastCaptured() != NoPiece) << where;
+            EXPECT_EQ((status & KIVRA_CHECK) != 0, board.InCheck()) << where;
+            EXPECT_EQ((status & KIVRA_NO_MOVES) != 0, Search::RootMoves(board).empty()) << where;
+            EXPECT_EQ((status & KIVRA_REPETITION) != 0, board.RepetitionState() == Repetition::Draw) << where;
+            repetitionDraws += (status & KIVRA_REPETITION) != 0;
+            EXPECT_EQ((status & KIVRA_DRAW_RULE) != 0, board.DrawByRule()) << where;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    // The games must have reached the rule they are meant to compare.
+    EXPECT_GT(repetitionDraws, 0);
+}
+
+// Random games seldom check four times in a row, so the perpetual-check
+// refusal gets a game of its own: red's rook chases the king round a cycle.
+TEST(ScriptedGames, BothRefuseTheThirdPerpetualCheck) {
+    const char* fen = "3k3R1/9/9/9/9/9/9/9/9/4K4 b";
+    auto pos = std::make_unique<KivraPos>();
+    KivraInit(0);
+    KivraFen2Board(pos.get(), fen);
+    Board board;
+    ASSERT_TRUE(board.SetFen(fen));
+    for (const char* text : {"d9d8", "h9h8", "d8d9", "h8h9", "d9d8", "h9h8", "d8d9"}) {
+        const Move m = TextToMove(text);
+        int32_t status = 0;
+        ASSERT_TRUE(KivraTryMove(pos.get(), &status, m)) << text;
+        ASSERT_TRUE(board.FullyLegal(m)) << text;
+        board.MakeMove(m);
+    }
+    int32_t status = 0;
+    EXPECT_FALSE(KivraTryMove(pos.get(), &status, TextToMove("h8h9")));
+    EXPECT_NE(status & KIVRA_FORBIDDEN, 0);
+    EXPECT_FALSE(board.FullyLegal(TextToMove("h8h9")));
+    EXPECT_EQ(KivraLegal(*pos), [&] {
+        std::set<int32_t> mine;
+        for (Move m : Search::RootMoves(board)) mine.insert(m);
+        return mine;
+    }());
+}
+
+}  // namespace
