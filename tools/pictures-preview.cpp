@@ -78,13 +78,14 @@ int main(int argc, char** argv)
 
         // The whole table in a row on the board's colour, so the transparent
         // parts look as they will in play.
-        QImage strip(g.pitch * pieces.size() + g.margin * 2, g.cellSize + g.margin * 2,
+        const int step = g.cellSize + 4;
+        QImage strip(step * pieces.size() + g.margin * 2, g.cellSize + g.margin * 2,
                      QImage::Format_ARGB32_Premultiplied);
         {
             QPainter p(&strip);
             p.fillRect(strip.rect(), board.pixelColor(g.margin, g.margin));
             for (int index = 0; index < pieces.size(); ++index)
-                p.drawImage(QPoint(g.margin + g.pitch * index, g.margin), pieces[index]);
+                p.drawImage(QPoint(g.margin + step * index, g.margin), pieces[index]);
         }
         ok &= Save(strip, folder + QStringLiteral("/table-%1.png").arg(name));
 

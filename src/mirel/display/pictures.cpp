@@ -348,7 +348,7 @@ void PaintFrame(QPainter& p, const BoardGeometry& g)
     }
 }
 
-// A mated king keeps its look but loses its colour, a little faded.
+// A mated king keeps its look but loses its colour.
 QImage Greyed(const QImage& source)
 {
     QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -356,7 +356,10 @@ QImage Greyed(const QImage& source)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            const int grey = 40 + qGray(pixel) * 3 / 4;
+            // Half brightness, half darkest channel: red ink turns as dark
+            // as black ink would, so both kings stay readable.
+            const int darkest = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            const int grey = 30 + (qGray(pixel) + darkest) * 85 / 200;
             line[x] = qRgba(grey, grey, std::min(255, grey + 6), qAlpha(pixel));
         }
     }
