@@ -112,7 +112,7 @@ class TestSound : public QObject {
     QString appPath;   // the source data folder, laid out as the program folder
     QTemporaryDir scratch;
 
-    QString Effect(QLatin1StringView name) const { return EffectPath(appPath, name); }
+    QString Shipped(QLatin1StringView name) const { return EffectPath(appPath, name); }
     QString Scratch(const QString& name) const { return scratch.filePath(name); }
 
 private slots:
@@ -204,7 +204,7 @@ private slots:
 
         QSet<QByteArray> contents;
         for (const QLatin1StringView name : Effect::All) {
-            QFile file(Effect(name));
+            QFile file(Shipped(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             contents.insert(file.readAll());
         }
@@ -254,21 +254,21 @@ private slots:
         SdlSoundPlayer player;
         QVERIFY(player.AudioOpen());
         QVERIFY(!player.Playing());
-        player.PlayFile(Effect(Effect::Win));
+        player.PlayFile(Shipped(Effect::Win));
         QVERIFY(player.Playing());
         player.StopAll();
         QVERIFY(!player.Playing());
         player.StopAll();
 
-        player.PlayFile(Effect(Effect::Loss));
+        player.PlayFile(Shipped(Effect::Loss));
         QVERIFY(player.Playing());
     }
 
     void newEffectReplacesThePlayingOne()
     {
         SdlSoundPlayer player;
-        player.PlayFile(Effect(Effect::Win));
-        player.PlayFile(Effect(Effect::Click));
+        player.PlayFile(Shipped(Effect::Win));
+        player.PlayFile(Shipped(Effect::Click));
         QVERIFY(player.Playing());
         // Were the fanfare still on, it would outlast this wait.
         QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), ShortEffectEndsMs);
@@ -298,7 +298,7 @@ private slots:
             QCOMPARE(file.write(content), content.size());
         }
         SdlSoundPlayer player;
-        player.PlayFile(Effect(Effect::Win));
+        player.PlayFile(Shipped(Effect::Win));
         player.PlayFile(path);
         // Silence, or the few samples a cut file still holds, in place of the
         // fanfare that would outlast the wait.
@@ -306,7 +306,7 @@ private slots:
         player.PlayFile(path);
         QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), ShortEffectEndsMs);
         // The player is none the worse for it.
-        player.PlayFile(Effect(Effect::Move));
+        player.PlayFile(Shipped(Effect::Move));
         QVERIFY(player.Playing());
     }
 
@@ -320,7 +320,7 @@ private slots:
         player.PlayFile(path);
         QVERIFY(!player.Playing());
 
-        QVERIFY(QFile::copy(Effect(Effect::Win), path));
+        QVERIFY(QFile::copy(Shipped(Effect::Win), path));
         player.PlayFile(path);
         QVERIFY(player.Playing());
         player.StopAll();
@@ -335,17 +335,17 @@ private slots:
     void sharesTheDevice()
     {
         SdlSoundPlayer first;
-        first.PlayFile(Effect(Effect::Move));
+        first.PlayFile(Shipped(Effect::Move));
         {
             SdlSoundPlayer second;
             QVERIFY(second.AudioOpen());
-            second.PlayFile(Effect(Effect::Check));
+            second.PlayFile(Shipped(Effect::Check));
             QVERIFY(second.Playing());
         }
         QVERIFY(first.AudioOpen());
-        first.PlayFile(Effect(Effect::Move));   // from the kept decoded copy
+        first.PlayFile(Shipped(Effect::Move));   // from the kept decoded copy
         QVERIFY(first.Playing());
-        first.PlayFile(Effect(Effect::Loss));
+        first.PlayFile(Shipped(Effect::Loss));
         QVERIFY(first.Playing());
     }
 
@@ -356,7 +356,7 @@ private slots:
         {
             SdlSoundPlayer player;
             QVERIFY(!player.AudioOpen());
-            player.PlayFile(Effect(Effect::Win));
+            player.PlayFile(Shipped(Effect::Win));
             QVERIFY(!player.Playing());
             player.PlayFile(Scratch(u"NONE.WAV"_s));
             player.StopAll();
@@ -366,7 +366,7 @@ private slots:
         // Nothing of the failed attempt lingers.
         SdlSoundPlayer player;
         QVERIFY(player.AudioOpen());
-        player.PlayFile(Effect(Effect::Click));
+        player.PlayFile(Shipped(Effect::Click));
         QVERIFY(player.Playing());
     }
 };
