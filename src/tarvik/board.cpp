@@ -64,12 +64,6 @@ constexpr int HorseFrom(int diag, int which) {
     }
 }
 
-constexpr bool SameLine(int a, int b) { return FileOf(a) == FileOf(b) || RankRowOf(a) == RankRowOf(b); }
-constexpr bool DiagonalNeighbour(int a, int b) {
-    const int d = a - b;
-    return d == 15 || d == 17 || d == -15 || d == -17;
-}
-
 }  // namespace
 
 Board::Board() : state(MaxHistory + 1) { Clear(); }
@@ -222,14 +216,16 @@ bool Board::IsAttacked(int sq, Color by) const {
     return false;
 }
 
-template <bool CapturesOnly>
-void Board::Generate(MoveList& list) const {
+// Calls visit(from, to) for every pseudo-legal move; perft's counting and
+// the move lists share this one generator.
+template <bool CapturesOnly, typename Visit>
+void Board::Generate(Visit&& visit) const {
     const Color us = side;
     // An enemy piece has bit 3 equal to the opponent's colour; empty and off-board squares fail.
     const Piece enemyBit = static_cast<Piece>(Opponent(us) << 3);
     auto isEnemy = [enemyBit](Piece t) { return t != NoPiece && (t & 0x48) == enemyBit; };
     auto canLand = [&](Piece t) { return CapturesOnly ? isEnemy(t) : (t == NoPiece || isEnemy(t)); };
-    auto add = [&list](int from, int to) { list.Push(PackMove(from, to)); };
+    auto add = [&visit](int from, int to) { visit(from, to); };
 
     for (int n = 0; n < counts[us][Rook]; ++n) {
         const int from = lists[us][Rook][n];
@@ -304,8 +300,12 @@ void Board::Generate(MoveList& list) const {
     }
 }
 
-void Board::GeneratePseudo(MoveList& list) const { Generate<false>(list); }
-void Board::GenerateCaptures(MoveList& list) const { Generate<true>(list); }
+void Board::GeneratePseudo(MoveList& list) const {
+    Generate<false>([&list](int from, int to) { list.Push(PackMove(from, to)); });
+}
+void Board::GenerateCaptures(MoveList& list) const {
+    Generate<true>([&list](int from, int to) { list.Push(PackMove(from, to)); });
+}
 
 bool Board::KingSafeAfter(int from, int to) const {
     // Play the move on the two squares only: the attack test reads nothing
@@ -321,38 +321,73 @@ bool Board::KingSafeAfter(int from, int to) const {
     return safe;
 }
 
-bool Board::Legal(Move m) const {
-    const int from = MoveSrc(m), to = MoveDst(m);
+Board::Danger Board::ComputeDanger() const {
+    Danger d;
     const int king = kingSq[side];
-    if (king == 0) return true;
-    if (from == king || state[gamePly].inCheck) return KingSafeAfter(from, to);
-    // Out of check, a move can only expose the king by leaving or entering a
-    // line through it (rook, cannon screen, facing kings) or by unblocking a
-    // horse leg next to it; everything else is legal without playing it.
-    if (SameLine(from, king) || SameLine(to, king) || DiagonalNeighbour(from, king)) return KingSafeAfter(from, to);
-    return true;
+    if (king == 0) {
+        d.noKing = true;
+        return d;
+    }
+    if (state[gamePly].inCheck) {
+        d.all = true;
+        return d;
+    }
+    auto markFrom = [&d](int sq) { d.from[sq >> 6] |= uint64_t{1} << (sq & 63); };
+    auto markTo = [&d](int sq) { d.to[sq >> 6] |= uint64_t{1} << (sq & 63); };
+    markFrom(king);
+    const Color them = Opponent(side);
+    const Piece rook = MakePiece(them, Rook), cannon = MakePiece(them, Cannon), enemyKing = MakePiece(them, King);
+    for (int dir : Orthogonal) {
+        // Along each line from the king: the first three pieces decide.
+        int first = king + dir;
+        while (squares[first] == NoPiece) first += dir;
+        if (squares[first] == OffBoard) continue;
+        if (squares[first] == cannon)  // a piece stepping in between becomes its screen
+            for (int s = king + dir; s != first; s += dir) markTo(s);
+        int second = first + dir;
+        while (squares[second] == NoPiece) second += dir;
+        if (squares[second] == OffBoard) continue;
+        if (squares[second] == rook || (squares[second] == enemyKing && (dir == Up || dir == Down))) markFrom(first);
+        int third = second + dir;
+        while (squares[third] == NoPiece) third += dir;
+        if (squares[third] == cannon) {
+            markFrom(first);
+            markFrom(second);
+        }
+    }
+    const Piece horse = MakePiece(them, Horse);
+    for (int diag : Diagonal) {
+        const int leg = king + diag;
+        if (squares[leg] != NoPiece &&
+            (squares[king + HorseFrom(diag, 0)] == horse || squares[king + HorseFrom(diag, 1)] == horse))
+            markFrom(leg);
+    }
+    return d;
 }
+
+bool Board::Legal(Move m) const { return Legal(m, ComputeDanger()); }
 
 void Board::GenerateLegal(MoveList& list) const {
     MoveList pseudo;
     GeneratePseudo(pseudo);
+    const Danger danger = ComputeDanger();
     for (Move m : pseudo)
-        if (Legal(m)) list.Push(m);
+        if (Legal(m, danger)) list.Push(m);
 }
 
 bool Board::HasLegalMove() const {
     MoveList pseudo;
     GeneratePseudo(pseudo);
+    const Danger danger = ComputeDanger();
     for (Move m : pseudo)
-        if (Legal(m)) return true;
+        if (Legal(m, danger)) return true;
     return false;
 }
 
 int Board::CountLegal() const {
-    MoveList pseudo;
-    GeneratePseudo(pseudo);
+    const Danger danger = ComputeDanger();
     int n = 0;
-    for (Move m : pseudo) n += Legal(m);
+    Generate<false>([&](int from, int to) { n += Legal(PackMove(from, to), danger); });
     return n;
 }
 

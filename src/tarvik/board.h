@@ -90,6 +90,24 @@ public:
     int Count(Color c, Kind k) const { return counts[c][k]; }
     const uint8_t* Squares(Color c, Kind k) const { return lists[c][k].data(); }
 
+    // Where a move of the side to move could expose its own king: squares a
+    // piece may not leave or enter without a full test. Computed once per
+    // node, it lets most moves pass the legality test with two bit lookups.
+    struct Danger {
+        std::array<uint64_t, 4> from{};
+        std::array<uint64_t, 4> to{};
+        bool all = false;      // in check: test every move
+        bool noKing = false;   // no king: every move is legal
+    };
+    Danger ComputeDanger() const;
+    bool Legal(Move m, const Danger& danger) const {
+        if (danger.noKing) return true;
+        const int from = MoveSrc(m), to = MoveDst(m);
+        if (!danger.all && !((danger.from[from >> 6] >> (from & 63)) & 1) && !((danger.to[to >> 6] >> (to & 63)) & 1))
+            return true;
+        return KingSafeAfter(from, to);
+    }
+
     // Pseudo-legal generation; Legal() filters. Captures-only for quiescence.
     void GeneratePseudo(MoveList& list) const;
     void GenerateCaptures(MoveList& list) const;
@@ -136,7 +154,7 @@ private:
     void AddPiece(int sq, Piece p);
     void RemovePiece(int sq);
     void MovePiece(int from, int to);
-    template <bool CapturesOnly> void Generate(MoveList& list) const;
+    template <bool CapturesOnly, typename Visit> void Generate(Visit&& visit) const;
     bool KingSafeAfter(int from, int to) const;
 
     // Mutable so that the legality test can try a move on the mailbox of a

@@ -8,8 +8,9 @@ uint64_t Perft(Board& board, int depth) {
     MoveList list;
     board.GeneratePseudo(list);
     uint64_t nodes = 0;
+    const Board::Danger danger = board.ComputeDanger();
     for (Move m : list) {
-        if (!board.Legal(m)) continue;
+        if (!board.Legal(m, danger)) continue;
         board.MakeMove(m);
         nodes += Perft(board, depth - 1);
         board.UndoMove();

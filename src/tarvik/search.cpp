@@ -129,10 +129,11 @@ int Search::Quiesce(int alpha, int beta, int ply) {
     ScoreMoves(list, scores, 0, ply);
 
     int legal = 0;
+    const Board::Danger danger = board.ComputeDanger();
     for (int i = 0; i < list.size; ++i) {
         PickNext(list, scores, i);
         const Move m = list.moves[i];
-        if (!board.Legal(m)) continue;
+        if (!board.Legal(m, danger)) continue;
         board.MakeMove(m);
         int score;
         const Board::Occurrences occ = board.LastCaptured() == NoPiece ? board.FindOccurrences() : Board::Occurrences{};
@@ -205,10 +206,11 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
     int best = -Infinity;
     Move bestMove = 0;
     int legal = 0;
+    const Board::Danger danger = board.ComputeDanger();
     for (int i = 0; i < list.size; ++i) {
         PickNext(list, scores, i);
         const Move m = list.moves[i];
-        if (!board.Legal(m)) continue;
+        if (!board.Legal(m, danger)) continue;
         const bool quiet = board.At(MoveDst(m)) == NoPiece;
         board.MakeMove(m);
         const Board::Occurrences occ = board.FindOccurrences();
