@@ -34,7 +34,20 @@ struct MateCase {
     int plies;  // exact length of the shortest forced mate, red to move
 };
 
+// Solver-checked lengths; the first two have no defence to test.
+const MateCase Mates[] = {
+    {"MateInOne", "2ba1a3/9/4k4/9/9/9/9/3K1R3/7R1/9 w - - 0 1", 1},
+    // The only mate in one leaves black without a move and without check.
+    {"MateInOneByStalemate", "3k5/9/4P4/9/9/9/9/9/9/5K3 w - - 0 1", 1},
+    {"MateInTwo", "2ba1ab2/9/3k5/9/9/9/6C2/9/4K4/5C3 w - - 0 1", 3},
+    {"MateInThree", "9/4k4/4b4/9/9/9/8R/9/6N2/4K4 w - - 0 1", 5},
+    {"MateInFourWithAPawn", "3aka3/2P6/2N6/9/9/9/9/9/9/5K3 w - - 0 1", 7},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<MateCase>& info) { return info.param.name; }
+
 class ForcedMates : public ::testing::TestWithParam<MateCase> {};
+class Defences : public ::testing::TestWithParam<MateCase> {};
 
 TEST_P(ForcedMates, AttackerPlaysAShortestMateAndStopsEarly) {
     Board b = FromFen(GetParam().fen);
@@ -49,9 +62,8 @@ TEST_P(ForcedMates, AttackerPlaysAShortestMateAndStopsEarly) {
     EXPECT_TRUE(solver.MatedWithin(b, n - 1)) << MoveToText(r.best) << " is not a mate in " << n;
 }
 
-TEST_P(ForcedMates, DefenderDelaysTheMateAsLongAsPossible) {
+TEST_P(Defences, DefenderDelaysTheMateAsLongAsPossible) {
     const int n = GetParam().plies;
-    if (n < 3) GTEST_SKIP() << "no reply after a mate in one";
     Board b = FromFen(GetParam().fen);
     MateSolver solver;
     b.MakeMove(Think(b).best);
@@ -63,15 +75,8 @@ TEST_P(ForcedMates, DefenderDelaysTheMateAsLongAsPossible) {
     EXPECT_FALSE(n >= 5 && solver.MatesWithin(b, n - 4)) << MoveToText(r.best) << " shortens the defence";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ForcedMates,
-    ::testing::Values(MateCase{"MateInOne", "2ba1a3/9/4k4/9/9/9/9/3K1R3/7R1/9 w - - 0 1", 1},
-                      // The only mate in one leaves black without a move and without check.
-                      MateCase{"MateInOneByStalemate", "3k5/9/4P4/9/9/9/9/9/9/5K3 w - - 0 1", 1},
-                      MateCase{"MateInTwo", "2ba1ab2/9/3k5/9/9/9/6C2/9/4K4/5C3 w - - 0 1", 3},
-                      MateCase{"MateInThree", "9/4k4/4b4/9/9/9/8R/9/6N2/4K4 w - - 0 1", 5},
-                      MateCase{"MateInFourWithAPawn", "3aka3/2P6/2N6/9/9/9/9/9/9/5K3 w - - 0 1", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ForcedMates, ::testing::ValuesIn(Mates), CaseName);
+INSTANTIATE_TEST_SUITE_P(Table, Defences, ::testing::ValuesIn(std::begin(Mates) + 2, std::end(Mates)), CaseName);
 
 TEST(Search, NoLegalMoveGivesNoMove) {
     const SearchResult r = Think(FromFen("4k4/9/9/9/9/9/9/9/4r4/3K5 w - - 0 1"));
