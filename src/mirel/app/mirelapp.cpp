@@ -1,5 +1,6 @@
 #include "mirelapp.h"
 
+#include "inputguard.h"
 #include "mainwindow.h"
 #include "common/bilingual.h"
 #include "common/clock.h"
@@ -185,15 +186,19 @@ void MirelApp::RouteCommands()
 {
     MainWindow& w = *mainForm;
     Level& l = *level;
-    w.board->onCellPressed = [&l](int cell) { l.BoardClick(cell); };
-    QObject::connect(w.mnGameNext, &QAction::triggered, [&l] { l.NextLevel(); });
-    QObject::connect(w.mnGameRestart, &QAction::triggered, [&l] { l.Restart(); });
-    QObject::connect(w.mnGameHint, &QAction::triggered, [&l] { l.ShowHint(); });
-    QObject::connect(w.mnGameRetract, &QAction::triggered, [&l] { l.RetractMove(); });
-    w.btnHint->onPress = [&l] { l.ShowHint(); };
-    w.btnRetract->onPress = [&l] { l.RetractMove(); };
-    w.btnRestart->onPress = [&l] { l.Restart(); };
-    w.btnNext->onPress = [&l] { l.NextLevel(); };
+    // Every command that can block runs guarded: what the player clicks
+    // while a move slides or the engine thinks is dropped, not replayed.
+    w.board->onCellPressed = [&l](int cell) { RunGuarded([&] { l.BoardClick(cell); }); };
+    const auto route = [&w](QAction* entry, PressButton* button, std::function<void()> command) {
+        auto guarded = [command] { RunGuarded(command); };
+        QObject::connect(entry, &QAction::triggered, &w, guarded);
+        if (button)
+            button->onPress = guarded;
+    };
+    route(w.mnGameNext, w.btnNext, [&l] { l.NextLevel(); });
+    route(w.mnGameRestart, w.btnRestart, [&l] { l.Restart(); });
+    route(w.mnGameHint, w.btnHint, [&l] { l.ShowHint(); });
+    route(w.mnGameRetract, w.btnRetract, [&l] { l.RetractMove(); });
 }
 
 void MirelApp::ApplyTraditionalCaptions()

@@ -45,7 +45,7 @@ int16_t Level::JudgeMove(int32_t status)
     if (status & KIVRA_NO_MOVES) {
         p.view.EnableHint(false);
         if (pos.side == RedSide) {
-            PlayEffect(u"LOSS"_s);
+            PlayEffect(Effect::Loss);
             if (const int king = pos.pieceSquares[RedKing])
                 p.view.DrawSquare(king, false, true, false);
             IconMessageBox(p.prompts, PickText({u"请再接再厉！"_s, u"請再接再厲！"_s}), QString(), IconFrown);
@@ -54,7 +54,7 @@ int16_t Level::JudgeMove(int32_t status)
         p.view.EnableVantor(true);
         if (s.currLevel < s.puzzleCount - 1)
             p.view.EnableNext(true);
-        PlayEffect(u"WIN"_s);
+        PlayEffect(Effect::Win);
         if (const int king = pos.pieceSquares[BlackKing])
             p.view.DrawSquare(king, false, true, false);
         const bool allDone = s.currLevel == s.puzzleCount - 1;
@@ -68,7 +68,7 @@ int16_t Level::JudgeMove(int32_t status)
     }
     if (status & (KIVRA_REPETITION | KIVRA_DRAW_RULE)) {
         p.view.EnableHint(false);
-        PlayEffect(u"LOSS"_s);
+        PlayEffect(Effect::Loss);
         IconMessageBox(p.prompts, PickText({u"请不要气馁！"_s, u"請不要氣餒！"_s}), QString(), IconFrown);
         return Failed;
     }
@@ -109,7 +109,7 @@ void Level::ClickSquare(int sq)
         p.view.DrawSquare(sq, true, false, false);
         if (s.lastMove != 0)
             Unmark(s.lastMove);
-        PlayEffect(u"CLICK"_s);
+        PlayEffect(Effect::Click);
         return;
     }
     // 2-4. A destination for the selected piece.
@@ -119,7 +119,7 @@ void Level::ClickSquare(int sq)
     int32_t status = 0;
     if (!KivraTryMove(&pos, &status, move)) {
         if (status & KIVRA_FORBIDDEN)
-            PlayEffect(u"ILLEGAL"_s);
+            PlayEffect(Effect::Illegal);
         return;
     }
     // 5. The player's move, painted now since the engine's wait blocks painting.
