@@ -110,6 +110,8 @@ MainWindow::MainWindow(bool large, const BoardPos& pos, Clock& clock, QWidget* p
     setObjectName(large ? u"frmMainLarge"_s : u"frmMainSmall"_s);
     setWindowTitle(ProgramTitle());
     setWindowIcon(WindowIcon());
+    // The window font of the design; fontconfig maps it to an installed CJK font.
+    setFont(QFont(u"宋体"_s, 9));
     BuildMenus();
     BuildControls(pos, clock);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
