@@ -7,19 +7,6 @@
 #include <cstring>
 
 namespace kivra {
-
-static_assert(sizeof(KivraHistoryEntry) == 24);
-static_assert(offsetof(KivraHistoryEntry, move) == 20);
-static_assert(sizeof(KivraPos) == 29076);
-static_assert(offsetof(KivraPos, side) == 0);
-static_assert(offsetof(KivraPos, squares) == 4);
-static_assert(offsetof(KivraPos, pieceSquares) == 260);
-static_assert(offsetof(KivraPos, libraryOwn1) == 308);
-static_assert(offsetof(KivraPos, moveCount) == 396);
-static_assert(offsetof(KivraPos, plyCount) == 400);
-static_assert(offsetof(KivraPos, history) == 404);
-static_assert(offsetof(KivraPos, libraryOwn2) == 24980);
-
 namespace {
 
 // The library's bytes of a history entry. The record is shared with programs

@@ -10,6 +10,7 @@
 #ifndef KIVRA_H
 #define KIVRA_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(_WIN32)
@@ -43,6 +44,21 @@ typedef struct KivraPos {
     KivraHistoryEntry history[1024];
     uint8_t libraryOwn2[4096];
 } KivraPos;
+
+#ifdef __cplusplus
+/* Every program that creates a record relies on this layout. */
+static_assert(sizeof(KivraHistoryEntry) == 24, "history entry");
+static_assert(offsetof(KivraHistoryEntry, move) == 20, "history move");
+static_assert(sizeof(KivraPos) == 29076, "record size");
+static_assert(offsetof(KivraPos, side) == 0, "side");
+static_assert(offsetof(KivraPos, squares) == 4, "squares");
+static_assert(offsetof(KivraPos, pieceSquares) == 260, "pieceSquares");
+static_assert(offsetof(KivraPos, libraryOwn1) == 308, "library bytes");
+static_assert(offsetof(KivraPos, moveCount) == 396, "moveCount");
+static_assert(offsetof(KivraPos, plyCount) == 400, "plyCount");
+static_assert(offsetof(KivraPos, history) == 404, "history");
+static_assert(offsetof(KivraPos, libraryOwn2) == 24980, "library bytes");
+#endif
 
 /* Status bits written by KivraTryMove. */
 enum {

@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,18 +19,7 @@ namespace mirel {
 
 using BoardPos = KivraPos;
 
-// The library and the program agree on these bytes; nothing else of the
-// record is the program's.
-static_assert(sizeof(BoardPos) == 29076);
-static_assert(offsetof(BoardPos, side) == 0);
-static_assert(offsetof(BoardPos, squares) == 4);
-static_assert(offsetof(BoardPos, pieceSquares) == 260);
-static_assert(offsetof(BoardPos, moveCount) == 396);
-static_assert(offsetof(BoardPos, plyCount) == 400);
-static_assert(offsetof(BoardPos, history) == 404);
-static_assert(sizeof(KivraHistoryEntry) == 24);
-static_assert(offsetof(KivraHistoryEntry, move) == 20);
-static_assert(offsetof(BoardPos, libraryOwn2) == 24980);
+// The record's layout is checked where it is declared, in kivra.h.
 
 constexpr int RedSide = 0;
 constexpr int BlackSide = 1;
