@@ -108,6 +108,7 @@ private slots:
         BoardPos pos{};
         pos.moveCount = 1;
         QCOMPARE(link.AskEngine(u"4k4/9/9/9/9/9/9/9/9/4K4 w"_s, pos), PackMove(170, 167));
+        QCOMPARE(link.LastAnswer(), Opponent::Answered);
         QCOMPARE(busy, (QList<bool>{true, false}));
         link.StopEngine();
         QVERIFY(prompts.shown.isEmpty());
@@ -141,6 +142,22 @@ private slots:
         BoardPos pos{};
         pos.moveCount = 1;
         QCOMPARE(link.AskEngine(u"4k4/9/9/9/9/9/9/9/9/4K4 w"_s, pos), 0);
+        QCOMPARE(link.LastAnswer(), Opponent::Ended);
+        link.StopEngine();
+    }
+
+    void noMoveEndsTheWait()
+    {
+        SetMode("nomove");
+        clock.realSleep = true;
+        EngineLink link(prompts, clock);
+        QVERIFY(link.StartEngine(fake));
+        BoardPos pos{};
+        pos.moveCount = 1;
+        const double start = clock.now;
+        QCOMPARE(link.AskEngine(u"9/9/9/9/9/9/9/9/9/9 w"_s, pos), 0);
+        QCOMPARE(link.LastAnswer(), Opponent::NoMove);
+        QVERIFY(clock.now - start < 2 * EngineLink::NoMoveGrace);
         link.StopEngine();
     }
 

@@ -24,6 +24,19 @@ const QString LostPosition = u"5k3/9/9/9/P8/9/9/8r/r8/4K4 w - - 0 1"_s;
 
 constexpr int Sq(const char* coord) { return 16 * (60 - coord[1]) + coord[0] - 94; }
 
+// An engine that has gone silent, or that finds no move.
+class SilentOpponent final : public Opponent {
+public:
+    Answer answer = Ended;
+    int asked = 0;
+    int32_t AskEngine(const QString&, const BoardPos&) override
+    {
+        ++asked;
+        return 0;
+    }
+    Answer LastAnswer() const override { return answer; }
+};
+
 class RecordingView final : public LevelView {
 public:
     QString caption;
@@ -331,6 +344,33 @@ private slots:
         QVERIFY(view.next && view.vantor && view.hint && !view.retract);
         Click("b7");
         QCOMPARE(int(play.selSquare), Sq("b7"));
+    }
+
+    void engineWithoutAnswer()
+    {
+        SilentOpponent silent;
+        Level quiet(Level::Parts{play, options, view, silent, prompts, clock, sound, u"/opt/Mirel/"_s});
+        play.currLevel = 1;
+        quiet.StartLevel();
+        Click("a5");
+        quiet.ClickSquare(Sq("a6"));
+        // The player's move goes back, so it is red's turn again, and the player is told.
+        QCOMPARE(play.boardPos->plyCount, 0);
+        QCOMPARE(int(play.boardPos->side), int(RedSide));
+        QCOMPARE(int(play.gameResult), int(InPlay));
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+        QVERIFY(!view.retract);
+
+        // A hint where the side to move has no move shows nothing at all.
+        prompts.shown.clear();
+        silent.answer = Opponent::NoMove;
+        clock.now += 60;
+        view.draws.clear();
+        quiet.ShowHint();
+        QCOMPARE(silent.asked, 2);
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(view.draws.isEmpty());
     }
 
     void nextLevelRestartsTheClock()

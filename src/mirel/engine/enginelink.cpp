@@ -91,11 +91,21 @@ int32_t EngineLink::AskEngine(const QString& puzzleText, const BoardPos& pos)
     int32_t move = 0;
     int polls = 0;
     bool ended = false;
+    double noMoveSince = -1;
+    lastAnswer = Answered;
     while (move == 0) {
         if (const auto line = enginePipe.PipeLineInput()) {
             if (line->startsWith(u"bestmove "_s))
                 move = CoordToMove(QStringView(*line).mid(9, 4));
+            else if (line->startsWith(u"nobestmove"_s) && noMoveSince < 0)
+                noMoveSince = clock.TimeOfDay();
             continue;
+        }
+        // "nobestmove" is not an answer to wait on for ever: the side to move
+        // has no move at all. Anything that still follows it is taken.
+        if (noMoveSince >= 0 && SecondsSince(noMoveSince, clock.TimeOfDay()) > NoMoveGrace) {
+            lastAnswer = NoMove;
+            break;
         }
         // An engine that has ended may still have left its answer behind:
         // give up only once that is read.
@@ -105,9 +115,13 @@ int32_t EngineLink::AskEngine(const QString& puzzleText, const BoardPos& pos)
         // Looking after the process costs a system call: do it now and then.
         if (++polls % 100 == 0 && !enginePipe.IsRunning())
             ended = true;
-        if (SecondsSince(t0, clock.TimeOfDay()) > AnswerTimeLimit)
+        if (SecondsSince(t0, clock.TimeOfDay()) > AnswerTimeLimit) {
+            lastAnswer = Stalled;
             break;
+        }
     }
+    if (ended && move == 0)
+        lastAnswer = Ended;
     if (onBusy)
         onBusy(false);
     return move;

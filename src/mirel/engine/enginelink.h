@@ -38,6 +38,8 @@ public:
 
     void StopEngine();
 
+    Answer LastAnswer() const override { return lastAnswer; }
+
     // The position line of a request.
     static QString PositionLine(const QString& puzzleText, const BoardPos& pos);
 
@@ -47,6 +49,8 @@ public:
     static constexpr double HandshakeTimeLimit = 60.0;
     // The engine stops by itself long before this on any position.
     static constexpr double AnswerTimeLimit = 300.0;
+    // How long to wait for a move after the engine said it has none.
+    static constexpr double NoMoveGrace = 1.0;
     static constexpr int PollIntervalMs = 1;
     static inline const QString GoCommand = QStringLiteral("go nodes 10077696");
 
@@ -56,6 +60,7 @@ private:
     Prompts& prompts;
     Clock& clock;
     EnginePipe enginePipe;
+    Answer lastAnswer = Answered;
 };
 
 } // namespace mirel

@@ -168,6 +168,11 @@ void Level::EngineFailed()
     s.lastMove = 0;
     s.gameResult = InPlay;
     p.view.EnableRetract(s.boardPos->plyCount > 0);
+    WarnEngineSilent();
+}
+
+void Level::WarnEngineSilent()
+{
     p.prompts.MessageBox(PickText({u"引擎没有回应，请退出Mirel并重新运行试试看。"_s,
                                    u"引擎沒有回應，請退出Mirel並重新運行試試看。"_s}),
                          StyleWarning);
@@ -185,9 +190,9 @@ void Level::ShowHint()
     s.hintUsed = true;
     const int32_t move = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), *s.boardPos);
     if (move == 0) {
-        p.prompts.MessageBox(PickText({u"引擎没有回应，请退出Mirel并重新运行试试看。"_s,
-                                       u"引擎沒有回應，請退出Mirel並重新運行試試看。"_s}),
-                             StyleWarning);
+        // A position without a move has nothing to show.
+        if (p.opponent.LastAnswer() != Opponent::NoMove)
+            WarnEngineSilent();
         return;
     }
     if (s.selSquare > 0)

@@ -59,6 +59,7 @@ private:
     // The engine gave no move, or one the rules refuse: the player's move is
     // taken back so the board is the player's turn again.
     void EngineFailed();
+    void WarnEngineSilent();
 
     Parts p;
 };

@@ -38,6 +38,11 @@ class Opponent {
 public:
     virtual ~Opponent() = default;
     virtual int32_t AskEngine(const QString& puzzleText, const BoardPos& pos) = 0;
+
+    // How the last request ended when it gave no move: the side to move had
+    // none, or the engine ended or stopped answering.
+    enum Answer { Answered, NoMove, Ended, Stalled };
+    virtual Answer LastAnswer() const = 0;
 };
 
 } // namespace mirel
