@@ -3,6 +3,7 @@
 #include "app/instanceguard.h"
 #include "app/mainwindow.h"
 #include "app/mirelapp.h"
+#include "display/boardview.h"
 #include "doubles.h"
 
 #include <QDir>
@@ -61,7 +62,12 @@ protected:
     void ShowAdvertStartPage() override { steps << u"ShowAdvertStartPage"_s; }
     void SetStartCheckMarks() override { steps << u"SetStartCheckMarks"_s; }
     void RefreshAdvertsDaily() override { steps << u"RefreshAdvertsDaily"_s; }
-    void StopEngine() override { steps << u"StopEngine"_s; }
+    void StopEngine() override
+    {
+        steps << u"StopEngine"_s;
+        if (realEngine)
+            MirelApp::StopEngine();
+    }
     void SaveOptions() override { steps << u"SaveOptions"_s; MirelApp::SaveOptions(); }
     void SavePuzzleState() override { steps << u"SavePuzzleState"_s; MirelApp::SavePuzzleState(); }
     void StopEffects() override { steps << u"StopEffects"_s; }
@@ -91,6 +97,7 @@ private slots:
     void init()
     {
         store = {};
+        sound.played.clear();
         prompts.shown.clear();
         QDir(programDir.path()).mkpath(u"ENDGAMES"_s);
         QFile f(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s));
@@ -193,6 +200,34 @@ private slots:
                      ? u"无法打开文件 "_s + app->appPath + u"ENDGAMES/MIREL.EPD"_s
                      : u"无法加载引擎："_s + app->appPath + u"tarvik"_s);
         QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+    }
+
+    void playALevelThroughTheWindow()
+    {
+        // The real engine, linked into this program folder.
+        const QString tarvik = qEnvironmentVariable("MIREL_PROGRAM_DIR") + u"/tarvik"_s;
+        QVERIFY(QFile::link(tarvik, programDir.filePath(u"tarvik"_s)));
+        auto app = MakeApp();
+        app->realEngine = true;
+        bool enabledAfterPass = false;
+        app->whileRunning = [&](RecordingApp& a) {
+            QCOMPARE(a.mainForm->windowTitle(), u"第 1 关 - Mirel"_s);
+            // The chariot b7 to b9 mates; a right-button press works like a left one.
+            const auto press = [&](int square, Qt::MouseButton button) {
+                QTest::mousePress(a.mainForm->board->Cell(CellOfSquare(square)), button, {}, QPoint(20, 20));
+            };
+            press(16 * 5 + 4, Qt::RightButton);
+            press(16 * 3 + 4, Qt::LeftButton);
+            enabledAfterPass = a.mainForm->mnGameNext->isEnabled() && a.mainForm->btnRetract->isEnabled();
+        };
+        QCOMPARE(app->Run(), 0);
+        QFile::remove(programDir.filePath(u"tarvik"_s));
+        QCOMPARE(int(app->play.gameResult), int(Passed));
+        QVERIFY(enabledAfterPass);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text, u"恭喜你过关！"_s);
+        QCOMPARE(store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Last"_s)], u"1"_s);
+        QCOMPARE(sound.played.size(), 2);   // CLICK, WIN
     }
 
     void earlierCopyDetected()
