@@ -61,6 +61,54 @@ bool HistoryIsSound(const KivraPos& record)
         && record.plyCount == record.moveCount - 1;
 }
 
+struct Repetition {
+    bool repeated = false;   // the position stands for the third time
+    bool forbidden = false;  // ... and the mover checked all the way: refused
+};
+
+// What making a move that leads to the position with this key would mean, as
+// entry index of the history. A position's entries all share the parity of
+// index, since the key holds the side to move.
+Repetition CheckRepetition(const KivraPos& record, int index, uint64_t key, bool gaveCheck)
+{
+    int first = -1;
+    int occurrences = 0;
+    for (int i = 0; i < index; ++i) {
+        if (ReadEntry(record.history[i]).key == key) {
+            if (first < 0)
+                first = i;
+            ++occurrences;
+        }
+    }
+    Repetition result;
+    result.repeated = occurrences >= 2;
+    if (result.repeated && gaveCheck) {
+        bool alwaysChecked = true;
+        for (int i = index - 2; i > first && alwaysChecked; i -= 2)
+            alwaysChecked = ReadEntry(record.history[i]).gaveCheck;
+        result.forbidden = alwaysChecked;
+    }
+    return result;
+}
+
+// Whether the side to move has a move the rules allow: a move refused as a
+// perpetual check is no move, so a side left only with such moves is as
+// stuck as a mated one.
+bool HasAllowedMove(const KivraPos& record, Board& board)
+{
+    MoveList moves;
+    board.GenerateLegalMoves(moves);
+    for (const Move move : moves) {
+        const int captured = board.MakeMove(move);
+        const uint64_t key = board.Key();
+        const bool check = board.InCheck();
+        board.UnmakeMove(move, captured);
+        if (!CheckRepetition(record, record.moveCount, key, check).forbidden)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetRecord(KivraPos& record, const Board& board)
@@ -122,27 +170,13 @@ bool TryMove(KivraPos& record, Move move, uint32_t& status)
     const EntryData previous = ReadEntry(record.history[index - 1]);
     data.noCapturePlies = captured != 0 ? 0 : uint16_t(previous.noCapturePlies + 1);
 
-    // 3. Repetition. A position's entries all share the parity of index, since
-    // the key holds the side to move.
-    int first = -1;
-    int occurrences = 0;
-    for (int i = 0; i < index; ++i) {
-        if (ReadEntry(record.history[i]).key == data.key) {
-            if (first < 0)
-                first = i;
-            ++occurrences;
-        }
+    // 3. Repetition.
+    const Repetition repetition = CheckRepetition(record, index, data.key, data.gaveCheck);
+    if (repetition.forbidden) {
+        status = KIVRA_FORBIDDEN;
+        return false;
     }
-    const bool repeated = occurrences >= 2;
-    if (repeated && data.gaveCheck) {
-        bool alwaysChecked = true;
-        for (int i = index - 2; i > first && alwaysChecked; i -= 2)
-            alwaysChecked = ReadEntry(record.history[i]).gaveCheck;
-        if (alwaysChecked) {
-            status = KIVRA_FORBIDDEN;
-            return false;
-        }
-    }
+    const bool repeated = repetition.repeated;
 
     // 4. The move stands.
     StoreBoard(record, *board);
@@ -154,7 +188,7 @@ bool TryMove(KivraPos& record, Move move, uint32_t& status)
         status |= KIVRA_CAPTURE;
     if (data.gaveCheck)
         status |= KIVRA_CHECK;
-    if (!board->HasLegalMove())
+    if (!HasAllowedMove(record, *board))
         status |= KIVRA_NO_MOVES;
     if (repeated)
         status |= KIVRA_REPETITION;
