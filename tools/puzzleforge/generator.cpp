@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include "legality.h"
+#include "levelfile.h"
 
 #include <cctype>
 
@@ -88,20 +89,7 @@ std::string PositionGenerator::Next()
 
     std::string fen;
     for (int rank = 9; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 9; ++file) {
-            const char c = grid[rank][file];
-            if (!c) {
-                ++empty;
-                continue;
-            }
-            if (empty)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty)
-            fen += static_cast<char>('0' + empty);
+        fen += PackRank(std::string_view(grid[rank], 9));
         if (rank)
             fen += '/';
     }

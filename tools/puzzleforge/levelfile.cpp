@@ -126,6 +126,25 @@ bool ReadLevelFile(const std::string& path, std::vector<FileEntry>& entries, std
     return true;
 }
 
+std::string PackRank(std::string_view cells)
+{
+    std::string out;
+    int empty = 0;
+    for (char c : cells) {
+        if (c == '.' || c == '\0') {
+            ++empty;
+            continue;
+        }
+        if (empty)
+            out += static_cast<char>('0' + empty);
+        empty = 0;
+        out += c;
+    }
+    if (empty)
+        out += static_cast<char>('0' + empty);
+    return out;
+}
+
 std::string MirrorPlacement(std::string_view fen)
 {
     std::string out;
@@ -139,19 +158,7 @@ std::string MirrorPlacement(std::string_view fen)
                 expanded += c;
         }
         std::reverse(expanded.begin(), expanded.end());
-        int empty = 0;
-        for (char c : expanded) {
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty)
-                out += static_cast<char>('0' + empty);
-            empty = 0;
-            out += c;
-        }
-        if (empty)
-            out += static_cast<char>('0' + empty);
+        out += PackRank(expanded);
         rank.clear();
     };
     for (char c : Placement(fen)) {

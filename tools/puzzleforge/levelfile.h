@@ -35,6 +35,9 @@ std::string GbkToUtf8(std::string_view text, bool* ok = nullptr);
 bool WriteLevelFile(const std::string& path, std::vector<Level> levels, std::string& error);
 bool ReadLevelFile(const std::string& path, std::vector<FileEntry>& entries, std::string& error);
 
+// One rank of a placement text from its nine cells, '.' or '\0' for empty.
+std::string PackRank(std::string_view cells);
+
 // The placement with files reversed: a position and its left-right mirror
 // are the same puzzle.
 std::string MirrorPlacement(std::string_view fen);
