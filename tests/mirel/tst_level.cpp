@@ -42,6 +42,8 @@ public:
     QString caption;
     bool next = true, hint = true, retract = true, vantor = true;
     QStringList draws;        // "sq selected mate refresh"
+    QList<int> pliesAtDraw;   // moves on the board when each square was drawn
+    const BoardPos* pos = nullptr;
     QList<int32_t> slides;
     int boardDraws = 0;
 
@@ -53,6 +55,7 @@ public:
     void DrawSquare(int sq, bool selected, bool mateMark, bool refreshNow) override
     {
         draws << QStringLiteral("%1 %2%3%4").arg(sq).arg(int(selected)).arg(int(mateMark)).arg(int(refreshNow));
+        pliesAtDraw << (pos ? pos->plyCount : -1);
     }
     void DrawBoard() override { ++boardDraws; }
     void AnimateMove(int32_t move, int steps) override { slides << move << steps; }
@@ -110,6 +113,8 @@ private slots:
         prompts.answers.clear();
         sound.played.clear();
         view.draws.clear();
+        view.pliesAtDraw.clear();
+        view.pos = play.boardPos.get();
         view.slides.clear();
         options.Sounds = true;
         options.MoveDelay = 0;
@@ -228,8 +233,12 @@ private slots:
         QCOMPARE(prompts.shown[0].styleOrIcon, int(IconFrown));
         const int king = play.boardPos->pieceSquares[RedKing];
         QVERIFY(view.draws.contains(RecordingView::Draw(king, false, true, false)));
-        // The player's move was framed at once, before the engine was asked.
+        // The player's move was framed at once, before the engine was asked,
+        // and unframed before the reply was made.
         QVERIFY(view.draws.contains(RecordingView::Draw(Sq("a6"), true, false, true)));
+        const int unframed = view.draws.indexOf(RecordingView::Draw(Sq("a6"), false, false, false));
+        QVERIFY(unframed >= 0);
+        QCOMPARE(view.pliesAtDraw[unframed], 1);
         QVERIFY(!view.hint && view.retract);
     }
 

@@ -133,12 +133,18 @@ void Level::ClickSquare(int sq)
     // 6. The engine's reply.
     if (s.gameResult == InPlay) {
         const int32_t reply = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), pos);
-        int32_t replyStatus = 0;
-        if (reply == 0 || !KivraTryMove(&pos, &replyStatus, reply)) {
+        if (reply == 0) {
             EngineFailed();
             return;
         }
+        // The player's move loses its frames while the board still shows it,
+        // so a piece the reply captures stays visible under the slide.
         Unmark(s.lastMove);
+        int32_t replyStatus = 0;
+        if (!KivraTryMove(&pos, &replyStatus, reply)) {
+            EngineFailed();
+            return;
+        }
         if (delay > 0) {
             p.clock.Sleep(delay * ReplyPausePerDelayMs);
             p.view.AnimateMove(reply, delay * SlideStepsPerDelay);
