@@ -129,7 +129,7 @@ void CollectGenerated(const GenerateOptions& options, LevelVerifier& verifier, C
                       Clock::time_point& lastCheckpoint)
 {
     const auto start = Clock::now();
-    PositionGenerator generator(options.seed);
+    PositionGenerator generator(options.seed, options.threatHeavy);
     tarvik::Search prefilter;
     std::map<int, int> found, quiet;
     int wanted = 0, got = 0, threats = 0;

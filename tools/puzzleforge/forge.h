@@ -25,6 +25,7 @@ struct GenerateOptions {
     // Share of each length's quota open to positions where black threatens
     // nothing; the rest waits for positions where red must keep checking.
     int quietSharePercent = 60;
+    bool threatHeavy = false;            // draw positions rich in black counter-play
     int checkpointSeconds = 600;         // 0: write only at the end
 };
 

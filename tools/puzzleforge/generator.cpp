@@ -55,20 +55,21 @@ std::string PositionGenerator::Next()
     for (int i = 0; i < elephants; ++i)
         Put('b', 5, 9);
     // Attackers near red's palace are what make red keep checking.
-    const int threats = Chance(45) ? 1 + Pick(2) : 0;
+    const int threats = threatening ? 2 + Pick(2) : Chance(45) ? 1 + Pick(2) : 0;
     static const char blackAttackers[] = "rrnncpp";
     for (int i = 0; i < threats; ++i) {
         const char piece = blackAttackers[Pick(7)];
-        Put(piece, 0, piece == 'p' ? 3 : 5);
+        Put(piece, 0, threatening ? (piece == 'p' ? 2 : 4) : piece == 'p' ? 3 : 5);
     }
     if (Chance(25))
         Put(blackAttackers[Pick(7)], 0, 9);
 
     // Red: king, sometimes a defender, and two to six attackers.
     Put('K', 0, 2);
-    if (Chance(30))
+    const int defenderChance = threatening ? 15 : 30;
+    if (Chance(defenderChance))
         Put('A', 0, 2);
-    if (Chance(30))
+    if (Chance(defenderChance))
         Put('B', 0, 4);
     static const int attackerCounts[] = {2, 2, 2, 3, 3, 3, 4, 4, 5, 6};
     const int attackers = attackerCounts[Pick(10)];

@@ -14,7 +14,9 @@ namespace puzzleforge {
 
 class PositionGenerator {
 public:
-    explicit PositionGenerator(uint64_t seed) : rng(seed) {}
+    // With threatening set, black's attackers crowd red's half and red's king
+    // stands mostly without defenders, so that black often threatens mate.
+    explicit PositionGenerator(uint64_t seed, bool threatening = false) : rng(seed), threatening(threatening) {}
     std::string Next();
 
 private:
@@ -25,6 +27,7 @@ private:
     void Put(char piece, int rankLo, int rankHi);
 
     std::mt19937_64 rng;
+    bool threatening = false;
     char grid[10][9] = {};   // [rank from red's back rank][file]
 };
 

@@ -16,7 +16,7 @@ void Usage()
                  "usage: puzzleforge generate [--classics FILE] [--no-classics] [--no-generated] [--seed N]\n"
                  "                            [--tries N] [--classic-proof-nodes N] [--classic-max-plies N]\n"
                  "                            [--proof-nodes N] [--quota PLIES=COUNT]... [--quiet-share PERCENT]\n"
-                 "                            [--checkpoint SECONDS] OUT.EPD\n"
+                 "                            [--threat-heavy] [--checkpoint SECONDS] OUT.EPD\n"
                  "       puzzleforge verify FILE [--sample N] [--proof-nodes N]\n"
                  "       puzzleforge merge OUT.EPD IN.EPD... [--proof-nodes N]\n");
 }
@@ -50,6 +50,8 @@ int main(int argc, char* argv[])
             const bool hasValue = i + 1 < argc;
             if (a == "--no-classics") {
                 options.classics = false;
+            } else if (a == "--threat-heavy") {
+                options.threatHeavy = true;
             } else if (a == "--no-generated") {
                 options.generated = false;
             } else if (a == "--classics" && hasValue) {
