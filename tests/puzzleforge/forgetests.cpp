@@ -1,5 +1,6 @@
 // The forge's own parts on tables of positions: which positions can be
 // levels, how lines are graded, and how the verifier judges short mates.
+#include "generator.h"
 #include "grading.h"
 #include "legality.h"
 #include "levelfile.h"
@@ -79,6 +80,29 @@ TEST(Reachable, PointCountsAndSymmetry)
             EXPECT_EQ(count, expected[kind]) << "kind " << kind << " side " << side;
         }
     }
+}
+
+// The generator's positions are the same for the same seed, and every piece
+// in them stands where its kind can go, in either mode.
+TEST(Generator, RepeatableAndEveryPieceOnItsPoints)
+{
+    for (bool threatening : {false, true}) {
+        PositionGenerator first(7, threatening), second(7, threatening);
+        for (int i = 0; i < 300; ++i) {
+            const std::string fen = first.Next();
+            ASSERT_EQ(fen, second.Next());
+            const std::optional<kivra::Board> board = kivra::Board::FromFen(fen);
+            if (!board)
+                continue;   // kings facing or a side in check: the forge skips these
+            for (int sq = 0; sq < 256; ++sq) {
+                const int code = board->At(sq);
+                if (code) {
+                    EXPECT_TRUE(Reachable(kivra::KindOfCode(code), kivra::SideOfCode(code), sq)) << fen;
+                }
+            }
+        }
+    }
+    EXPECT_NE(PositionGenerator(7, false).Next(), PositionGenerator(7, true).Next());
 }
 
 struct MirrorCase {
