@@ -30,10 +30,7 @@ void Level::StartLevel()
                       + PickText({u" 关 - Mirel"_s, u" 關 - Mirel"_s}));
     const QString text = s.currLevel >= 0 && s.currLevel < s.puzzleList.size() ? s.puzzleList[s.currLevel] : QString();
     KivraFen2Board(s.boardPos.get(), TextToAnsi(text, SystemCodePage()).constData());
-    p.view.DrawBoard();
-    s.selSquare = 0;
-    s.lastMove = 0;
-    s.gameResult = InPlay;
+    RedrawInPlay();
     s.hintUsed = false;
 }
 
@@ -169,12 +166,17 @@ void Level::EngineFailed()
 {
     PlayState& s = p.play;
     KivraUndoMove(s.boardPos.get());
-    p.view.DrawBoard();
-    s.selSquare = 0;
-    s.lastMove = 0;
-    s.gameResult = InPlay;
+    RedrawInPlay();
     p.view.EnableRetract(s.boardPos->plyCount > 0);
     WarnEngineSilent();
+}
+
+void Level::RedrawInPlay()
+{
+    p.view.DrawBoard();
+    p.play.selSquare = 0;
+    p.play.lastMove = 0;
+    p.play.gameResult = InPlay;
 }
 
 void Level::WarnEngineSilent()
@@ -231,10 +233,7 @@ void Level::RetractMove()
     const int undo = pos.plyCount % 2 == 0 ? 2 : 1;
     for (int i = 0; i < undo; ++i)
         KivraUndoMove(&pos);
-    p.view.DrawBoard();
-    s.selSquare = 0;
-    s.lastMove = 0;
-    s.gameResult = InPlay;
+    RedrawInPlay();
     if (pos.plyCount == 0)
         p.view.EnableRetract(false);
     p.view.EnableHint(true);

@@ -60,6 +60,8 @@ private:
     // taken back so the board is the player's turn again.
     void EngineFailed();
     void WarnEngineSilent();
+    // The board without marks, nothing selected, the attempt in play.
+    void RedrawInPlay();
 
     Parts p;
 };
