@@ -21,6 +21,7 @@ public:
     double now = 36000.0;   // 10:00
     QDate today = QDate(2026, 12, 12);
     bool realSleep = false; // also wait for real, for a peer process to answer
+    double scale = 1.0;     // clock seconds that pass per second slept
     double TimeOfDay() const override { return now; }
     QDate Today() const override { return today; }
     // Sleeping moves the clock on, wrapping at midnight.
@@ -30,7 +31,7 @@ public:
         // longer waits pass in no time.
         if (realSleep)
             QThread::msleep(1);
-        now += milliseconds / 1000.0;
+        now += milliseconds * scale / 1000.0;
         if (now >= SecondsPerDay) {
             now -= SecondsPerDay;
             today = today.addDays(1);

@@ -1,6 +1,6 @@
-// The engine link: move text, the position line, the handshake with its
-// time limit and midnight wrap, reading the best move, and a clean stop.
-#include "common/bilingual.h"
+// The engine link: move text, the strict reading of "bestmove" lines, the
+// position line, the handshake with its time limit and midnight wrap, and a
+// clean stop. What each engine fault does is in tst_enginefaults.
 #include "doubles.h"
 #include "engine/enginelink.h"
 #include "engine/probe.h"
@@ -20,7 +20,6 @@ class TestEngine : public QObject {
     const QString fake = QFINDTESTDATA("data/engines/fake-engine");
     QTemporaryDir dir;
     QString logPath;
-    test::RecordingPrompts prompts;
     test::FakeClock clock;
 
     QString Log()
@@ -38,7 +37,6 @@ private slots:
         QFile::remove(logPath);
         qputenv("FAKE_ENGINE_LOG", logPath.toLocal8Bit());
         SetMode("normal");
-        prompts.shown.clear();
         clock = {};
     }
 
@@ -66,6 +64,28 @@ private slots:
         QCOMPARE(CoordToMove(u"h2e2 ponder"_s), PackMove(170, 167));
     }
 
+    void bestMoveLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("move");
+        QTest::newRow("plain") << u"bestmove h2e2"_s << PackMove(170, 167);
+        QTest::newRow("with ponder") << u"bestmove h2e2 ponder h7e7"_s << PackMove(170, 167);
+        QTest::newRow("corners") << u"bestmove a9i0"_s << PackMove(51, 203);
+        QTest::newRow("too short") << u"bestmove h2e"_s << 0;
+        QTest::newRow("too long") << u"bestmove h2e20"_s << 0;
+        QTest::newRow("file past i") << u"bestmove j2e2"_s << 0;
+        QTest::newRow("capital letters") << u"bestmove H2E2"_s << 0;
+        QTest::newRow("rank not a digit") << u"bestmove hxe2"_s << 0;
+        QTest::newRow("no move") << u"bestmove "_s << 0;
+        QTest::newRow("not a best move") << u"nobestmove"_s << 0;
+        QTest::newRow("two blanks") << u"bestmove  h2e2"_s << 0;
+    }
+    void bestMoveLines()
+    {
+        QFETCH(QString, line);
+        QTEST(BestMoveOfLine(line), "move");
+    }
+
     void positionLine()
     {
         const QString fen = u"3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1"_s;
@@ -89,29 +109,27 @@ private slots:
         QCOMPARE(GetAppType(plain.fileName()), int(AppNotExecutable));
     }
 
-    void missingEngineWarnsOnce()
+    void missingEngine()
     {
-        EngineLink link(prompts, clock);
-        QVERIFY(!link.StartEngine(dir.filePath(u"tarvik"_s)));
-        QCOMPARE(prompts.shown.size(), 1);
-        QCOMPARE(prompts.shown[0].text, u"无法加载引擎："_s + dir.filePath(u"tarvik"_s));
-        QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+        EngineLink link(clock, dir.filePath(u"tarvik"_s));
+        QCOMPARE(link.StartEngine(), EngineProblem::Missing);
+        QCOMPARE(link.EnginePath(), dir.filePath(u"tarvik"_s));
     }
 
     void handshakeSkipsOtherLinesAndAnswersBestMove()
     {
         clock.realSleep = true;
-        EngineLink link(prompts, clock);
-        QVERIFY(link.StartEngine(fake));
+        EngineLink link(clock, fake);
+        QCOMPARE(link.StartEngine(), EngineProblem::None);
         QList<bool> busy;
         link.onBusy = [&](bool b) { busy << b; };
         BoardPos pos{};
         pos.moveCount = 1;
-        QCOMPARE(link.AskEngine(u"4k4/9/9/9/9/9/9/9/9/4K4 w"_s, pos), PackMove(170, 167));
-        QCOMPARE(link.LastAnswer(), Opponent::Answered);
+        const EngineAnswer answer = link.AskEngine(u"4k4/9/9/9/9/9/9/9/9/4K4 w"_s, pos);
+        QCOMPARE(answer.move, PackMove(170, 167));
+        QCOMPARE(answer.problem, EngineProblem::None);
         QCOMPARE(busy, (QList<bool>{true, false}));
         link.StopEngine();
-        QVERIFY(prompts.shown.isEmpty());
         const QStringList heard = Log().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(heard.mid(1), (QStringList{u"ucci"_s, u"position fen 4k4/9/9/9/9/9/9/9/9/4K4 w"_s,
                                             u"go nodes 10077696"_s, u"quit"_s}));
@@ -122,43 +140,29 @@ private slots:
 
     void handshakeTimesOutAcrossMidnight()
     {
+        // A trailing blank is not "ucciok".
         SetMode("mute");
         clock.now = 23 * 3600 + 59 * 60 + 40;   // 23:59:40
-        EngineLink link(prompts, clock);
-        QVERIFY(!link.StartEngine(fake));
+        EngineLink link(clock, fake);
+        QCOMPARE(link.StartEngine(), EngineProblem::NoHandshake);
         // About a minute later, after midnight: not at once and not never.
         QVERIFY(clock.now > 40.0 && clock.now < 41.0);
-        QCOMPARE(prompts.shown.size(), 1);
-        QVERIFY(prompts.shown[0].text.startsWith(u"无法加载引擎："_s + fake + u"\r\n\r\n这可能是由于"_s));
         QTRY_VERIFY(Log().contains(u"quit"_s));
     }
 
-    void engineThatDiesGivesNoMove()
+    void closingEndsTheHandshake()
     {
-        SetMode("dies");
-        clock.realSleep = true;
-        EngineLink link(prompts, clock);
-        QVERIFY(link.StartEngine(fake));
-        BoardPos pos{};
-        pos.moveCount = 1;
-        QCOMPARE(link.AskEngine(u"4k4/9/9/9/9/9/9/9/9/4K4 w"_s, pos), 0);
-        QCOMPARE(link.LastAnswer(), Opponent::Ended);
-        link.StopEngine();
-    }
-
-    void noMoveEndsTheWait()
-    {
-        SetMode("nomove");
-        clock.realSleep = true;
-        EngineLink link(prompts, clock);
-        QVERIFY(link.StartEngine(fake));
-        BoardPos pos{};
-        pos.moveCount = 1;
+        SetMode("mute");
+        EngineLink link(clock, fake);
+        int polls = 0;
+        link.keepAlive = [&] { ++polls; };
+        link.closing = [&] { return polls >= 3; };
         const double start = clock.now;
-        QCOMPARE(link.AskEngine(u"9/9/9/9/9/9/9/9/9/9 w"_s, pos), 0);
-        QCOMPARE(link.LastAnswer(), Opponent::NoMove);
-        QVERIFY(clock.now - start < 2 * EngineLink::NoMoveGrace);
-        link.StopEngine();
+        QCOMPARE(link.StartEngine(), EngineProblem::Aborted);
+        QVERIFY(clock.now - start < 1.0);
+        BoardPos pos{};
+        pos.moveCount = 1;
+        QCOMPARE(link.AskEngine(u"4k4/9/9/9/9/9/9/9/9/4K4 w"_s, pos).problem, EngineProblem::Aborted);
     }
 
     void realEngineMatesInOne()
@@ -167,12 +171,12 @@ private slots:
         if (GetAppType(tarvik) != AppUsable)
             QSKIP("the engine is not built");
         clock.realSleep = true;
-        EngineLink link(prompts, clock);
-        QVERIFY(link.StartEngine(tarvik));
+        EngineLink link(clock, tarvik);
+        QCOMPARE(link.StartEngine(), EngineProblem::None);
         const QByteArray fen = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
         BoardPos pos{};
         KivraFen2Board(&pos, fen.constData());
-        const int32_t move = link.AskEngine(QString::fromLatin1(fen), pos);
+        const int32_t move = link.AskEngine(QString::fromLatin1(fen), pos).move;
         int32_t status = 0;
         QVERIFY(KivraTryMove(&pos, &status, move));
         QVERIFY(status & KIVRA_NO_MOVES);

@@ -4,13 +4,16 @@
 // question after a hinted pass, and take-backs.
 #include "app/settings.h"
 #include "common/bilingual.h"
+#include "common/codepage.h"
 #include "doubles.h"
 #include "engine/enginelink.h"
 #include "engine/probe.h"
 #include "play/level.h"
 #include "play/levelview.h"
 
+#include <QSet>
 #include <QtTest>
+#include <deque>
 
 using namespace mirel;
 using namespace Qt::StringLiterals;
@@ -24,17 +27,24 @@ const QString LostPosition = u"5k3/9/9/9/P8/9/9/8r/r8/4K4 w - - 0 1"_s;
 
 constexpr int Sq(const char* coord) { return 16 * (60 - coord[1]) + coord[0] - 94; }
 
-// An engine that has gone silent, or that finds no move.
-class SilentOpponent final : public Opponent {
+// An engine that answers from a script: each request takes the next answer,
+// and a refused reply is counted.
+class ScriptedOpponent final : public Opponent {
 public:
-    Answer answer = Ended;
+    std::deque<EngineAnswer> answers;
     int asked = 0;
-    int32_t AskEngine(const QString&, const BoardPos&) override
+    int refused = 0;
+    EngineAnswer AskEngine(const QString&, const BoardPos&) override
     {
         ++asked;
-        return 0;
+        if (answers.empty())
+            return {0, EngineProblem::Silent};
+        const EngineAnswer a = answers.front();
+        answers.pop_front();
+        return a;
     }
-    Answer LastAnswer() const override { return answer; }
+    void ReplyRefused() override { ++refused; }
+    QString EnginePath() const override { return u"/opt/Mirel/tarvik"_s; }
 };
 
 class RecordingView final : public LevelView {
@@ -64,6 +74,55 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(mirel::EngineAnswer)
+
+// A game from fen of quiet moves (no capture, no check) that ends with the
+// status bit asked for: a repetition by moving back and forth, or the move
+// limit by never repeating a position. Empty when none is found.
+static QList<int32_t> QuietGame(const QString& fen, int32_t bit)
+{
+    BoardPos pos{};
+    KivraFen2Board(&pos, fen.toLatin1().constData());
+    QList<int32_t> game;
+    QSet<QByteArray> seen;
+    for (int ply = 0; ply < 400; ++ply) {
+        QList<int32_t> candidates;
+        for (int piece = 16 * (pos.side + 1); piece < 16 * (pos.side + 2); ++piece) {
+            const int from = pos.pieceSquares[piece];
+            if (from == 0)
+                continue;
+            for (int cell = 0; cell < CellCount; ++cell)
+                candidates << PackMove(from, SquareOfCell(cell));
+        }
+        // Moving back and forth repeats; otherwise prefer a new position.
+        if (bit == KIVRA_REPETITION && game.size() >= 2)
+            candidates.prepend(PackMove(MoveDst(game[game.size() - 2]), MoveSrc(game[game.size() - 2])));
+        bool moved = false;
+        for (const int32_t move : candidates) {
+            int32_t status = 0;
+            if (!KivraTryMove(&pos, &status, move))
+                continue;
+            const QByteArray key(reinterpret_cast<const char*>(pos.squares), 256);
+            const bool fresh = !seen.contains(key);
+            if ((status & (KIVRA_CAPTURE | KIVRA_CHECK | KIVRA_NO_MOVES))
+                || (bit == KIVRA_DRAW_RULE && !fresh)
+                || (status & (KIVRA_REPETITION | KIVRA_DRAW_RULE) & ~bit)) {
+                KivraUndoMove(&pos);
+                continue;
+            }
+            seen.insert(key);
+            game << move;
+            if (status & bit)
+                return game;
+            moved = true;
+            break;
+        }
+        if (!moved)
+            return {};
+    }
+    return {};
+}
+
 class TestLevel : public QObject {
     Q_OBJECT
 
@@ -91,8 +150,8 @@ private slots:
         const QString tarvik = qEnvironmentVariable("MIREL_PROGRAM_DIR") + u"/tarvik"_s;
         QVERIFY2(GetAppType(tarvik) == AppUsable, "the engine must be built into the program folder");
         clock.realSleep = true;
-        engine = std::make_unique<EngineLink>(prompts, clock);
-        QVERIFY(engine->StartEngine(tarvik));
+        engine = std::make_unique<EngineLink>(clock, tarvik);
+        QCOMPARE(engine->StartEngine(), EngineProblem::None);
         options.MoveDelay = 0;
         level = std::make_unique<Level>(Level::Parts{play, options, view, *engine, prompts, clock, sound,
                                                      u"/opt/Mirel/"_s});
@@ -355,31 +414,149 @@ private slots:
         QCOMPARE(int(play.selSquare), Sq("b7"));
     }
 
+    void engineWithoutAnswer_data()
+    {
+        QTest::addColumn<EngineAnswer>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("silent") << EngineAnswer{0, EngineProblem::Silent}
+                                << u"引擎没有回应：/opt/Mirel/tarvik"_s << 0;
+        QTest::newRow("ended") << EngineAnswer{0, EngineProblem::Ended}
+                               << u"引擎已停止运行：/opt/Mirel/tarvik"_s << 0;
+        QTest::newRow("garbage") << EngineAnswer{0, EngineProblem::BadReply}
+                                 << u"引擎给出了违反规则的着法：/opt/Mirel/tarvik"_s << 0;
+        // a0 holds no piece: the rules refuse the move.
+        QTest::newRow("illegal") << EngineAnswer{PackMove(Sq("a0"), Sq("a1")), EngineProblem::None}
+                                 << u"引擎给出了违反规则的着法：/opt/Mirel/tarvik"_s << 1;
+        QTest::newRow("closing") << EngineAnswer{0, EngineProblem::Aborted} << QString() << 0;
+    }
     void engineWithoutAnswer()
     {
-        SilentOpponent silent;
-        Level quiet(Level::Parts{play, options, view, silent, prompts, clock, sound, u"/opt/Mirel/"_s});
+        QFETCH(EngineAnswer, answer);
+        QFETCH(QString, message);
+        ScriptedOpponent scripted;
+        scripted.answers = {answer};
+        Level quiet(Level::Parts{play, options, view, scripted, prompts, clock, sound, u"/opt/Mirel/"_s});
         play.currLevel = 1;
         quiet.StartLevel();
-        Click("a5");
+        quiet.ClickSquare(Sq("a5"));
         quiet.ClickSquare(Sq("a6"));
         // The player's move goes back, so it is red's turn again, and the player is told.
         QCOMPARE(play.boardPos->plyCount, 0);
         QCOMPARE(int(play.boardPos->side), int(RedSide));
         QCOMPARE(int(play.gameResult), int(InPlay));
-        QCOMPARE(prompts.shown.size(), 1);
-        QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
-        QVERIFY(!view.retract);
+        QCOMPARE(int(play.selSquare), 0);
+        QTEST(scripted.refused, "refused");
+        if (message.isEmpty()) {
+            QVERIFY(prompts.shown.isEmpty());
+        } else {
+            QCOMPARE(prompts.shown.size(), 1);
+            QVERIFY2(prompts.shown[0].text.startsWith(message), qPrintable(prompts.shown[0].text));
+            QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+        }
+        QVERIFY(!view.retract && view.hint);
+        // The next move is answered.
+        scripted.answers = {{PackMove(Sq("i2"), Sq("i0")), EngineProblem::None}};
+        quiet.ClickSquare(Sq("a5"));
+        quiet.ClickSquare(Sq("a6"));
+        QCOMPARE(play.boardPos->plyCount, 2);
+    }
 
+    void hintWithoutAnswer()
+    {
         // A hint where the side to move has no move shows nothing at all.
-        prompts.shown.clear();
-        silent.answer = Opponent::NoMove;
+        ScriptedOpponent scripted;
+        scripted.answers = {{0, EngineProblem::NoMove}, {0, EngineProblem::Ended}};
+        Level quiet(Level::Parts{play, options, view, scripted, prompts, clock, sound, u"/opt/Mirel/"_s});
+        quiet.StartLevel();
         clock.now += 60;
         view.draws.clear();
         quiet.ShowHint();
-        QCOMPARE(silent.asked, 2);
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(view.draws.isEmpty());
+        // A failed one says why.
+        quiet.ShowHint();
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.shown[0].text.startsWith(u"引擎已停止运行："_s));
+        QVERIFY(view.draws.isEmpty());
+        QCOMPARE(scripted.asked, 2);
+    }
+
+    void refusedPositions_data()
+    {
+        QTest::addColumn<QString>("fen");
+        QTest::newRow("not a position") << u"3k5/R8/1R7/9/9/9 w"_s;
+        // As the level file's reader gives a line that starts with one.
+        QTest::newRow("byte order mark") << AnsiToText("\xEF\xBB\xBF3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1", 936);
+        QTest::newRow("three kings") << u"3k5/R8/1R7/9/9/9/9/9/3K5/4K4 w - - 0 1"_s;
+        QTest::newRow("black to move") << u"3k5/R8/1R7/9/9/9/9/9/9/4K4 b - - 0 1"_s;
+        QTest::newRow("black in check, red to move") << u"1R1k5/R8/9/9/9/9/9/9/9/4K4 w - - 0 1"_s;
+        QTest::newRow("red already mated") << u"3k5/9/9/9/9/9/9/9/r8/r3K4 w - - 0 1"_s;
+        QTest::newRow("empty entry") << QString();
+    }
+    void refusedPositions()
+    {
+        QFETCH(QString, fen);
+        ScriptedOpponent scripted;
+        Level bad(Level::Parts{play, options, view, scripted, prompts, clock, sound, u"/opt/Mirel/"_s});
+        int progress = 0;
+        bad.onProgress = [&] { ++progress; };
+        play.puzzleList = {MateInOne, fen, MateInOne};
+        play.currLevel = 1;
+        play.lastLevel = 1;
+        bad.StartLevel();
+        QVERIFY(bad.LevelInvalid());
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text, u"第 2 关的局面无效，无法进行。"_s);
+        QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+        // Nothing can be played or asked, but the way on is open.
+        QVERIFY(view.next && !view.hint && !view.retract && !view.vantor);
+        bad.BoardClick(CellOfSquare(Sq("e0")));
+        QCOMPARE(int(play.selSquare), 0);
+        QCOMPARE(scripted.asked, 0);
+        QCOMPARE(int(play.lastLevel), 1);
+        bad.NextLevel();
+        QCOMPARE(int(play.currLevel), 2);
+        QCOMPARE(int(play.lastLevel), 2);
+        QCOMPARE(progress, 1);
+        QVERIFY(!bad.LevelInvalid());
+        QCOMPARE(int(play.gameResult), int(InPlay));
+    }
+
+    void repetitionAndMoveLimitFail()
+    {
+        // Red and black shuffle; the scripted black answers from the same
+        // game, which the rules library plays out first.
+        struct Case { const char* name; QString fen; int32_t bit; };
+        const Case cases[] = {
+            {"threefold repetition", u"3k5/9/9/9/9/9/9/9/9/R3K4 w - - 0 1"_s, KIVRA_REPETITION},
+            {"120 plies without capture", u"3k5/9/9/9/9/9/9/9/9/R3K4 w - - 0 1"_s, KIVRA_DRAW_RULE},
+        };
+        for (const Case& c : cases) {
+            QList<int32_t> game = QuietGame(c.fen, c.bit);
+            QVERIFY2(!game.isEmpty(), c.name);
+            ScriptedOpponent scripted;
+            for (int i = 1; i < game.size(); i += 2)
+                scripted.answers.push_back({game[i], EngineProblem::None});
+            Level l(Level::Parts{play, options, view, scripted, prompts, clock, sound, u"/opt/Mirel/"_s});
+            play.puzzleList = {c.fen};
+            play.puzzleCount = 1;
+            play.currLevel = play.lastLevel = 0;
+            prompts.shown.clear();
+            sound.played.clear();
+            l.StartLevel();
+            for (int i = 0; i < game.size() && play.gameResult == InPlay; i += 2) {
+                l.ClickSquare(MoveSrc(game[i]));
+                l.ClickSquare(MoveDst(game[i]));
+            }
+            QCOMPARE(int(play.gameResult), int(Failed));
+            QCOMPARE(play.boardPos->plyCount, int(game.size()));
+            QCOMPARE(prompts.shown.size(), 1);
+            QCOMPARE(prompts.shown[0].text, u"请不要气馁！"_s);
+            QCOMPARE(Sounds().last(), u"LOSS"_s);
+            QCOMPARE(int(play.lastLevel), 0);
+            QVERIFY(!view.hint && view.retract);
+        }
     }
 
     void nextLevelRestartsTheClock()

@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         PlayState play;
-        QVERIFY(ReadPuzzleList(WriteFile(file), play));
+        QCOMPARE(ReadPuzzleList(WriteFile(file), play), PuzzleFileResult::Read);
         QTEST(play.puzzleList, "entries");
         QCOMPARE(int(play.puzzleCount), play.puzzleList.size());
     }
@@ -88,9 +88,9 @@ private slots:
     void noEntryOrNoFileFails()
     {
         PlayState play;
-        QVERIFY(!ReadPuzzleList(dir.filePath(u"missing.EPD"_s), play));
-        QVERIFY(!ReadPuzzleList(WriteFile(""), play));
-        QVERIFY(!ReadPuzzleList(WriteFile("  \r\n\r\n \n"), play));
+        QCOMPARE(ReadPuzzleList(dir.filePath(u"missing.EPD"_s), play), PuzzleFileResult::CannotOpen);
+        QCOMPARE(ReadPuzzleList(WriteFile(""), play), PuzzleFileResult::NoLevel);
+        QCOMPARE(ReadPuzzleList(WriteFile("  \r\n\r\n \n"), play), PuzzleFileResult::NoLevel);
         QCOMPARE(int(play.puzzleCount), 0);
     }
 
@@ -100,7 +100,7 @@ private slots:
         for (int i = 0; i < 5000; ++i)
             file += "P" + QByteArray::number(i) + " w\r\n";
         PlayState play;
-        QVERIFY(ReadPuzzleList(WriteFile(file), play));
+        QCOMPARE(ReadPuzzleList(WriteFile(file), play), PuzzleFileResult::Read);
         QCOMPARE(int(play.puzzleCount), 4096);
         QCOMPARE(play.puzzleList.last(), u"P4095 w"_s);
     }
@@ -111,7 +111,7 @@ private slots:
         file += "\r\n";
         file += QByteArray("\x00\xff\xfe\x81;", 5) + "\r\n";
         PlayState play;
-        QVERIFY(ReadPuzzleList(WriteFile(file), play));
+        QCOMPARE(ReadPuzzleList(WriteFile(file), play), PuzzleFileResult::Read);
         QCOMPARE(int(play.puzzleCount), 2);
         QCOMPARE(play.puzzleList[0].size(), 70000);
     }
@@ -137,7 +137,7 @@ private slots:
         QFETCH(int, curr);
         play.lastLevel = int16_t(last);
         play.currLevel = int16_t(curr);
-        QVERIFY(ReadPuzzleList(WriteFile(file), play));
+        QCOMPARE(ReadPuzzleList(WriteFile(file), play), PuzzleFileResult::Read);
         QTEST(int(play.lastLevel), "expectedLast");
         QTEST(int(play.currLevel), "expectedCurr");
     }

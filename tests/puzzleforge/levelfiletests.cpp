@@ -42,7 +42,7 @@ TEST(ShippedFile, TheTrainerReadsEveryLevel)
     mirel::PlayState play;
     play.lastLevel = 4095;
     play.currLevel = 4095;
-    ASSERT_TRUE(mirel::ReadPuzzleList(QStringLiteral(MIREL_LEVEL_FILE), play));
+    ASSERT_EQ(mirel::ReadPuzzleList(QStringLiteral(MIREL_LEVEL_FILE), play), mirel::PuzzleFileResult::Read);
     EXPECT_GE(play.puzzleCount, 1000);
     EXPECT_LE(play.puzzleCount, 4096);
     // One level per line: the trainer's list and the forge's reading agree.

@@ -1,6 +1,7 @@
 // Mirel: wires the real services to the entry procedure.
 #include "app/instanceguard.h"
 #include "app/mirelapp.h"
+#include "app/signalwatcher.h"
 #include "app/settingsstore.h"
 #include "common/clock.h"
 #include "common/icons.h"
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(mirel::WindowIcon());
 
+    // Before anything can start SDL: the program handles these signals itself.
+    mirel::SignalWatcher signalWatcher;
+
     mirel::InstanceGuard instance;
     mirel::IniSettingsStore store;
     mirel::QtPrompts prompts;
@@ -23,5 +27,6 @@ int main(int argc, char* argv[])
     mirel::SdlSoundPlayer sound;
     mirel::MirelApp app({store, prompts, clock, sound}, QCoreApplication::applicationDirPath(),
                         mirel::QuerySystemFacts(), instance.EarlierCopy());
+    signalWatcher.onSignal = [&app](int) { app.RequestQuit(); };
     return app.Run();
 }

@@ -9,22 +9,30 @@
 #include "display/pictures.h"
 #include "display/soundplayer.h"
 #include "engine/enginelink.h"
+#include "play/enginemessages.h"
 #include "play/level.h"
 #include "kivra.h"
 #include "play/puzzlelist.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace mirel {
 
 MirelApp::MirelApp(Services services, const QString& programDir, SystemFacts facts, bool earlierCopy)
     : appPath(AppPathOf(programDir)), earlierCopy(earlierCopy),
-      engine(std::make_unique<EngineLink>(services.prompts, services.clock)), services(services),
+      engine(std::make_unique<EngineLink>(services.clock, appPath + EngineFileName)), services(services),
       facts(facts)
 {
+    // While the engine thinks the window stays painted and can be closed;
+    // clicks and keys wait, and are dropped once the command ends.
+    engine->keepAlive = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    engine->closing = [this] { return closing; };
 }
 
 MirelApp::~MirelApp() = default;
@@ -46,7 +54,7 @@ int MirelApp::Run()
     if (!ReadPuzzleList())
         return 1;
     if (!StartEngine())
-        return 1;
+        return closing ? 0 : 1;
     // 8-9. Adverts, and the update check once a day.
     StartAdverts();
     if (options.UpgradeDate != DateText(services.clock.Today()))
@@ -61,7 +69,7 @@ int MirelApp::Run()
     SetStartCheckMarks();
     // 17-19.
     RequestState = RequestAskFirst;
-    running = true;
+    running = !closing;
     IdleLoop();
     Shutdown();
     return 0;
@@ -90,8 +98,26 @@ void MirelApp::IdleLoop()
 void MirelApp::Unload()
 {
     running = false;
+    closing = true;
     if (idleLoop)
         idleLoop->quit();
+}
+
+void MirelApp::RequestQuit()
+{
+    closing = true;
+    // A modal box or dialog runs a loop of its own: end it the way its
+    // cancel button would, so the command that opened it can return.
+    for (int guard = 0; guard < 16; ++guard) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            break;
+        dialog->reject();
+    }
+    if (mainForm)
+        mainForm->close();
+    else
+        Unload();
 }
 
 void MirelApp::Shutdown()
@@ -130,13 +156,30 @@ void MirelApp::LoadQuotations()
 bool MirelApp::ReadPuzzleList()
 {
     const QString path = appPath + PuzzleFileName;
-    if (mirel::ReadPuzzleList(path, play))
+    switch (mirel::ReadPuzzleList(path, play)) {
+    case PuzzleFileResult::Read:
         return true;
-    ReportOpenFailure(services.prompts, path);
+    case PuzzleFileResult::CannotOpen:
+        ReportOpenFailure(services.prompts, path);
+        break;
+    case PuzzleFileResult::NoLevel:
+        services.prompts.MessageBox(PickText({u"关卡文件中没有关卡："_s, u"關卡文件中沒有關卡："_s}) + path,
+                                    StyleWarning);
+        break;
+    }
     return false;
 }
 
-bool MirelApp::StartEngine() { return engine->StartEngine(appPath + EngineFileName); }
+bool MirelApp::StartEngine()
+{
+    const EngineProblem problem = engine->StartEngine();
+    if (problem == EngineProblem::None)
+        return true;
+    const QString warning = EngineProblemText(problem, engine->EnginePath());
+    if (!warning.isEmpty())
+        services.prompts.MessageBox(warning, StyleWarning);
+    return false;
+}
 
 void MirelApp::StartAdverts()
 {
@@ -159,9 +202,9 @@ void MirelApp::CreateMainWindow()
     RouteCommands();
     engine->onBusy = [](bool busy) {
         if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
         else
-            QGuiApplication::restoreOverrideCursor();
+            QApplication::restoreOverrideCursor();
     };
 }
 

@@ -49,6 +49,11 @@ public:
     // The unload handler of the main window: ends the idle loop.
     void Unload();
 
+    // A request from outside to end the program (a signal): boxes that are
+    // open are answered No or closed, a wait for the engine ends, and the
+    // main window is unloaded, so the normal shutdown runs.
+    void RequestQuit();
+
     // The program folder with one trailing "/"; every data file is named
     // relative to it.
     static QString AppPathOf(const QString& programDir);
@@ -59,6 +64,8 @@ public:
     LoginState login;
     int16_t RequestState = RequestNotDone;
     bool running = false;
+    // Set once the program is on its way out; every wait ends.
+    bool closing = false;
     bool earlierCopy = false;
     std::unique_ptr<MainWindow> mainForm;
     std::unique_ptr<EngineLink> engine;

@@ -62,6 +62,9 @@ SdlSoundPlayer::SdlSoundPlayer()
     // may share the device. A player arriving second must ask for the format
     // already in use: SDL_mixer closes and reopens the device for any other.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mirel");
+    // SDL's own handlers would only queue a quit event that nobody reads,
+    // and a logout or kill would then be ignored; the program has its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;

@@ -1,8 +1,6 @@
 #include "enginelink.h"
 
-#include "common/bilingual.h"
 #include "common/clock.h"
-#include "common/prompts.h"
 #include "probe.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +10,9 @@ namespace {
 
 QChar FileLetter(int square) { return QChar(94 + square % 16); }
 QChar RankDigit(int square) { return QChar(60 - square / 16); }
+
+bool IsFileLetter(QChar c) { return c >= u'a' && c <= u'i'; }
+bool IsRankDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
@@ -33,41 +34,57 @@ int32_t CoordToMove(QStringView text)
     return PackMove(src, dst);
 }
 
-EngineLink::EngineLink(Prompts& prompts, Clock& clock) : prompts(prompts), clock(clock) {}
-
-void EngineLink::WarnLoadFailure(const QString& path, bool busy)
+int32_t BestMoveOfLine(QStringView line)
 {
-    QString text = PickText({u"无法加载引擎："_s, u"無法加載引擎："_s}) + path;
-    if (busy) {
-        text += u"\r\n\r\n"_s
-            + PickText({u"这可能是由于您的电脑负荷过重而引起的，请退出MirelⅡ并重新运行试试看。"_s,
-                        u"這可能是由於您的電腦負荷過重而引起的，請退出MirelⅡ並重新運行試試看。"_s});
-    }
-    prompts.MessageBox(text, StyleWarning);
+    constexpr QStringView prefix = u"bestmove ";
+    if (!line.startsWith(prefix))
+        return 0;
+    const QStringView text = line.mid(prefix.size());
+    if (text.size() < 4 || (text.size() > 4 && text[4] != u' '))
+        return 0;
+    if (!IsFileLetter(text[0]) || !IsRankDigit(text[1]) || !IsFileLetter(text[2]) || !IsRankDigit(text[3]))
+        return 0;
+    return CoordToMove(text);
 }
 
-bool EngineLink::StartEngine(const QString& path)
+EngineLink::EngineLink(Clock& clock, const QString& path) : clock(clock), path(path) {}
+
+void EngineLink::Poll()
 {
-    if (GetAppType(path) != AppUsable) {
-        WarnLoadFailure(path, false);
-        return false;
-    }
+    if (keepAlive)
+        keepAlive();
+    clock.Sleep(PollIntervalMs);
+}
+
+EngineProblem EngineLink::StartEngine()
+{
+    Discard();
+    if (GetAppType(path) != AppUsable)
+        return EngineProblem::Missing;
     enginePipe.PipeOpen(path);
     enginePipe.PipeLineOutput(u"ucci"_s);
     const double t0 = clock.TimeOfDay();
     for (;;) {
         if (const auto line = enginePipe.PipeLineInput()) {
-            if (*line == u"ucciok"_s)
-                return true;
+            if (*line == u"ucciok"_s) {
+                started = true;
+                return EngineProblem::None;
+            }
             continue;
         }
-        clock.Sleep(PollIntervalMs);
+        // An engine that has ended will never say it: no need to wait.
+        if (!enginePipe.IsRunning())
+            break;
+        if (Closing()) {
+            Discard();
+            return EngineProblem::Aborted;
+        }
+        Poll();
         if (SecondsSince(t0, clock.TimeOfDay()) > HandshakeTimeLimit)
             break;
     }
     StopEngine();
-    WarnLoadFailure(path, true);
-    return false;
+    return EngineProblem::NoHandshake;
 }
 
 QString EngineLink::PositionLine(const QString& puzzleText, const BoardPos& pos)
@@ -81,56 +98,92 @@ QString EngineLink::PositionLine(const QString& puzzleText, const BoardPos& pos)
     return line;
 }
 
-int32_t EngineLink::AskEngine(const QString& puzzleText, const BoardPos& pos)
+EngineAnswer EngineLink::AskEngine(const QString& puzzleText, const BoardPos& pos)
 {
+    if (Closing())
+        return {0, EngineProblem::Aborted};
     if (onBusy)
         onBusy(true);
-    enginePipe.PipeLineOutput(PositionLine(puzzleText, pos));
-    enginePipe.PipeLineOutput(GoCommand);
-    const double t0 = clock.TimeOfDay();
-    int32_t move = 0;
-    int polls = 0;
-    bool ended = false;
-    double noMoveSince = -1;
-    lastAnswer = Answered;
-    while (move == 0) {
-        if (const auto line = enginePipe.PipeLineInput()) {
-            if (line->startsWith(u"bestmove "_s))
-                move = CoordToMove(QStringView(*line).mid(9, 4));
-            else if (line->startsWith(u"nobestmove"_s) && noMoveSince < 0)
-                noMoveSince = clock.TimeOfDay();
-            continue;
-        }
-        // "nobestmove" is not an answer to wait on for ever: the side to move
-        // has no move at all. Anything that still follows it is taken.
-        if (noMoveSince >= 0 && SecondsSince(noMoveSince, clock.TimeOfDay()) > NoMoveGrace) {
-            lastAnswer = NoMove;
-            break;
-        }
-        // An engine that has ended may still have left its answer behind:
-        // give up only once that is read.
-        if (ended)
-            break;
-        clock.Sleep(PollIntervalMs);
-        // Looking after the process costs a system call: do it now and then.
-        if (++polls % 100 == 0 && !enginePipe.IsRunning())
-            ended = true;
-        if (SecondsSince(t0, clock.TimeOfDay()) > AnswerTimeLimit) {
-            lastAnswer = Stalled;
-            break;
+    EngineAnswer answer;
+    if (!started || !enginePipe.IsRunning())
+        answer.problem = StartEngine();
+    if (answer.problem == EngineProblem::None) {
+        // Only a line that follows this request's "go" answers it.
+        enginePipe.DiscardInput();
+        enginePipe.PipeLineOutput(PositionLine(puzzleText, pos));
+        enginePipe.PipeLineOutput(GoCommand);
+        const double t0 = clock.TimeOfDay();
+        double lastLineAt = t0;
+        double stopSentAt = -1;
+        quint64 linesSeen = enginePipe.LinesSeen();
+        for (;;) {
+            if (const auto line = enginePipe.PipeLineInput()) {
+                if (line->startsWith(u"bestmove"_s)) {
+                    answer.move = BestMoveOfLine(*line);
+                    if (answer.move == 0)
+                        answer.problem = EngineProblem::BadReply;
+                    break;
+                }
+                if (line->startsWith(u"nobestmove"_s)) {
+                    answer.problem = EngineProblem::NoMove;
+                    break;
+                }
+                continue;
+            }
+            if (!enginePipe.IsRunning()) {
+                answer.problem = EngineProblem::Ended;
+                break;
+            }
+            if (Closing()) {
+                answer.problem = EngineProblem::Aborted;
+                break;
+            }
+            Poll();
+            const double now = clock.TimeOfDay();
+            if (enginePipe.LinesSeen() != linesSeen) {
+                linesSeen = enginePipe.LinesSeen();
+                lastLineAt = now;
+            }
+            if (SecondsSince(lastLineAt, now) > SilenceLimit) {
+                answer.problem = EngineProblem::Silent;
+                break;
+            }
+            if (stopSentAt < 0 && SecondsSince(t0, now) > AnswerTimeLimit) {
+                enginePipe.PipeLineOutput(u"stop"_s);
+                stopSentAt = now;
+            } else if (stopSentAt >= 0 && SecondsSince(stopSentAt, now) > StopGrace) {
+                answer.problem = EngineProblem::Unanswered;
+                break;
+            }
         }
     }
-    if (ended && move == 0)
-        lastAnswer = Ended;
+    switch (answer.problem) {
+    case EngineProblem::None:
+    case EngineProblem::NoMove:
+    case EngineProblem::Aborted:
+        break;
+    default:
+        Discard();
+        break;
+    }
     if (onBusy)
         onBusy(false);
-    return move;
+    return answer;
+}
+
+void EngineLink::ReplyRefused() { Discard(); }
+
+void EngineLink::Discard()
+{
+    enginePipe.PipeKill();
+    started = false;
 }
 
 void EngineLink::StopEngine()
 {
     enginePipe.PipeLineOutput(u"quit"_s);
     enginePipe.PipeClose();
+    started = false;
 }
 
 } // namespace mirel

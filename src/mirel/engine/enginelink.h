@@ -1,7 +1,10 @@
-// The opponent: one engine process for the whole run, spoken to in UCCI. It
-// is started with a handshake at start-up, asked for one best move at a
-// time, and told to quit at shutdown. A crash or a stall of the engine during
-// a request becomes one clear failure (a move of 0) instead of a hang.
+// The opponent: one engine process at a time, spoken to in UCCI. It is
+// started with a handshake, asked for one best move at a time, and told to
+// quit at shutdown. Every way a request can go wrong (the process ends, falls
+// silent, talks without answering, or answers nonsense) becomes one problem
+// kind; the engine is then stopped and started afresh before the next
+// request, so a late answer can never be taken for the reply to a later move.
+// The link only reports: its callers choose what the player is told.
 #pragma once
 
 #include "enginepipe.h"
@@ -15,52 +18,64 @@
 namespace mirel {
 
 class Clock;
-class Prompts;
 
 // Four characters such as h2e2: file letter and rank digit of the source,
 // then of the destination.
 QString MoveToCoord(int32_t move);
 // The move of a coordinate text, 0 when it does not give two squares 0..255.
 int32_t CoordToMove(QStringView text);
+// The move of a "bestmove" line: exactly four characters a-i, 0-9, a-i, 0-9
+// after "bestmove ", then the end of the line or a blank; 0 otherwise.
+int32_t BestMoveOfLine(QStringView line);
 
 class EngineLink final : public Opponent {
 public:
-    EngineLink(Prompts& prompts, Clock& clock);
+    EngineLink(Clock& clock, const QString& path);
 
-    // Starts the engine at path and waits for "ucciok". On failure the player
-    // is told, no process is left, and false comes back.
-    bool StartEngine(const QString& path);
+    // Starts the engine and waits for "ucciok".
+    EngineProblem StartEngine();
 
     // The engine's best move for the side to move after the level's start
-    // position and every move made since, both sides. 0 when the engine has
-    // ended or gave no answer within AnswerTimeLimit.
-    int32_t AskEngine(const QString& puzzleText, const BoardPos& pos) override;
+    // position and every move made since, both sides. Starts the engine
+    // first when it is not running.
+    EngineAnswer AskEngine(const QString& puzzleText, const BoardPos& pos) override;
+    void ReplyRefused() override;
+    QString EnginePath() const override { return path; }
 
     void StopEngine();
-
-    Answer LastAnswer() const override { return lastAnswer; }
 
     // The position line of a request.
     static QString PositionLine(const QString& puzzleText, const BoardPos& pos);
 
-    // Shows the busy pointer while true; set by the window.
+    // Shows the busy pointer while true.
     std::function<void(bool busy)> onBusy;
+    // Called on every poll of a wait: keeps the window painted.
+    std::function<void()> keepAlive;
+    // True once the program is closing: a wait ends at once.
+    std::function<bool()> closing;
 
+    // How long a live engine may take to say "ucciok".
     static constexpr double HandshakeTimeLimit = 60.0;
-    // The engine stops by itself long before this on any position.
-    static constexpr double AnswerTimeLimit = 300.0;
-    // How long to wait for a move after the engine said it has none.
-    static constexpr double NoMoveGrace = 1.0;
+    // A searching engine that prints no line at all for this long is silent.
+    static constexpr double SilenceLimit = 15.0;
+    // A search that has not answered after this long is told "stop"...
+    static constexpr double AnswerTimeLimit = 60.0;
+    // ...and has this long more to answer.
+    static constexpr double StopGrace = 2.0;
     static constexpr int PollIntervalMs = 1;
     static inline const QString GoCommand = QStringLiteral("go nodes 10077696");
 
 private:
-    void WarnLoadFailure(const QString& path, bool busy);
+    // Stops the engine at once and forgets it, so the next request starts
+    // a fresh one.
+    void Discard();
+    bool Closing() const { return closing && closing(); }
+    void Poll();
 
-    Prompts& prompts;
     Clock& clock;
+    QString path;
     EnginePipe enginePipe;
-    Answer lastAnswer = Answered;
+    bool started = false;
 };
 
 } // namespace mirel

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
+#include <unistd.h>
 
 namespace mirel {
 
@@ -18,6 +20,7 @@ void EnginePipe::PipeOpen(const QString& path)
     process->setProgram(path);
     process->setWorkingDirectory(QFileInfo(path).absolutePath());
     process->setStandardErrorFile(QProcess::nullDevice());
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
     process->start(QIODevice::ReadWrite);
     process->waitForStarted();
 }
@@ -34,34 +37,64 @@ void EnginePipe::PipeLineOutput(const QString& line)
         process->waitForBytesWritten(10);
 }
 
+void EnginePipe::Take(const char* bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            ++linesSeen;
+            if (dropping) {
+                ++noiseLines;
+                dropping = false;
+            } else {
+                if (partial.endsWith('\r'))
+                    partial.chop(1);
+                lines.push_back(partial);
+            }
+            partial.clear();
+            continue;
+        }
+        if (dropping)
+            continue;
+        if (partial.size() >= MaxLineBytes) {
+            // Nothing a program says to us is this long: drop it whole.
+            dropping = true;
+            partial.clear();
+            partial.squeeze();
+            continue;
+        }
+        partial.append(c);
+    }
+}
+
 std::optional<QString> EnginePipe::PipeLineInput()
 {
     if (!process)
         return std::nullopt;
-    qsizetype end = received.indexOf('\n');
-    if (end < 0) {
-        if (process->state() != QProcess::NotRunning)
+    if (lines.empty()) {
+        if (process->bytesAvailable() == 0 && process->state() != QProcess::NotRunning)
             process->waitForReadyRead(0);
-        received += process->readAllStandardOutput();
-        end = received.indexOf('\n');
-        if (end < 0)
+        // What waits in the pipe is bounded by its capacity; read it in
+        // pieces so that no piece is larger than a line may be.
+        char buffer[16 * 1024];
+        qint64 got = 0;
+        while (lines.empty() && (got = process->read(buffer, sizeof buffer)) > 0)
+            Take(buffer, got);
+        if (lines.empty())
             return std::nullopt;
     }
-    QByteArray line = received.left(end);
-    received.remove(0, end + 1);
-    if (line.endsWith('\r'))
-        line.chop(1);
+    const QByteArray line = std::move(lines.front());
+    lines.pop_front();
     return AnsiToText(line, SystemCodePage());
 }
 
-bool EnginePipe::IsRunning()
+void EnginePipe::DiscardInput()
 {
-    if (!process)
-        return false;
-    // The state is only brought up to date by a wait call.
-    process->waitForReadyRead(0);
-    return process->state() != QProcess::NotRunning;
+    while (PipeLineInput()) {
+    }
 }
+
+bool EnginePipe::IsRunning() const { return process && process->state() != QProcess::NotRunning; }
 
 void EnginePipe::PipeClose()
 {
@@ -75,7 +108,22 @@ void EnginePipe::PipeClose()
         process->waitForFinished(CloseGraceMs);
     }
     process.reset();
-    received.clear();
+    lines.clear();
+    partial.clear();
+    dropping = false;
+}
+
+void EnginePipe::PipeKill()
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        // The engine leads a process group of its own: whatever it started
+        // goes with it.
+        if (const qint64 pid = process->processId(); pid > 0)
+            ::kill(pid_t(-pid), SIGKILL);
+        process->kill();
+        process->waitForFinished(CloseGraceMs);
+    }
+    PipeClose();
 }
 
 } // namespace mirel

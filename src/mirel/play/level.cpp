@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "display/effects.h"
 #include "display/soundplayer.h"
+#include "enginemessages.h"
 #include "levelview.h"
 #include "puzzlelist.h"
 
@@ -29,9 +30,46 @@ void Level::StartLevel()
     p.view.SetCaption(PickText({u"第 "_s, u"第 "_s}) + QString::number(s.currLevel + 1)
                       + PickText({u" 关 - Mirel"_s, u" 關 - Mirel"_s}));
     const QString text = s.currLevel >= 0 && s.currLevel < s.puzzleList.size() ? s.puzzleList[s.currLevel] : QString();
-    KivraFen2Board(s.boardPos.get(), TextToAnsi(text, SystemCodePage()).constData());
+    const bool readable = KivraFen2Board(s.boardPos.get(), TextToAnsi(text, SystemCodePage()).constData()) != 0;
     RedrawInPlay();
     s.hintUsed = false;
+    invalid = !Playable(readable);
+    if (!invalid)
+        return;
+    // Nothing can be played here; the way on stays open.
+    s.gameResult = Failed;
+    p.view.EnableHint(false);
+    p.view.EnableNext(s.currLevel < s.puzzleCount - 1);
+    p.prompts.MessageBox(PickText({u"第 %1 关的局面无效，无法进行。"_s, u"第 %1 關的局面無效，無法進行。"_s})
+                             .arg(s.currLevel + 1),
+                         StyleWarning);
+}
+
+bool Level::Playable(bool readable)
+{
+    BoardPos& pos = *p.play.boardPos;
+    if (!readable || pos.side != RedSide)
+        return false;
+    // Red must have a move: a side already mated or stalemated has lost.
+    for (int piece = RedKing; piece < BlackKing; ++piece) {
+        const int from = pos.pieceSquares[piece];
+        if (from == 0)
+            continue;
+        for (int cell = 0; cell < CellCount; ++cell) {
+            int32_t status = 0;
+            if (KivraTryMove(&pos, &status, PackMove(from, SquareOfCell(cell)))) {
+                KivraUndoMove(&pos);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Level::ProgressChanged()
+{
+    if (onProgress)
+        onProgress();
 }
 
 int16_t Level::JudgeMove(int32_t status)
@@ -59,8 +97,10 @@ int16_t Level::JudgeMove(int32_t status)
                        allDone ? PickText({u"恭喜你闯过所有关卡！"_s, u"恭喜你闖過所有關卡！"_s})
                                : PickText({u"恭喜你过关！"_s, u"恭喜你過關！"_s}),
                        QString(), IconSmile);
-        if (s.currLevel == s.lastLevel)
+        if (s.currLevel == s.lastLevel) {
             s.lastLevel = s.currLevel + 1;
+            ProgressChanged();
+        }
         return Passed;
     }
     if (status & (KIVRA_REPETITION | KIVRA_DRAW_RULE)) {
@@ -129,17 +169,19 @@ void Level::ClickSquare(int sq)
 
     // 6. The engine's reply.
     if (s.gameResult == InPlay) {
-        const int32_t reply = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), pos);
-        if (reply == 0) {
-            EngineFailed();
+        const EngineAnswer answer = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), pos);
+        if (answer.move == 0) {
+            EngineFailed(EngineProblemText(answer.problem, p.opponent.EnginePath()));
             return;
         }
+        const int32_t reply = answer.move;
         // The player's move loses its frames while the board still shows it,
         // so a piece the reply captures stays visible under the slide.
         Unmark(s.lastMove);
         int32_t replyStatus = 0;
         if (!KivraTryMove(&pos, &replyStatus, reply)) {
-            EngineFailed();
+            p.opponent.ReplyRefused();
+            EngineFailed(IllegalReplyText(p.opponent.EnginePath()));
             return;
         }
         if (delay > 0) {
@@ -162,13 +204,15 @@ void Level::ClickSquare(int sq)
     }
 }
 
-void Level::EngineFailed()
+void Level::EngineFailed(const QString& warning)
 {
     PlayState& s = p.play;
     KivraUndoMove(s.boardPos.get());
     RedrawInPlay();
     p.view.EnableRetract(s.boardPos->plyCount > 0);
-    WarnEngineSilent();
+    p.view.EnableHint(true);
+    if (!warning.isEmpty())
+        p.prompts.MessageBox(warning, StyleWarning);
 }
 
 void Level::RedrawInPlay()
@@ -177,13 +221,6 @@ void Level::RedrawInPlay()
     p.play.selSquare = 0;
     p.play.lastMove = 0;
     p.play.gameResult = InPlay;
-}
-
-void Level::WarnEngineSilent()
-{
-    p.prompts.MessageBox(PickText({u"引擎没有回应，请退出Mirel并重新运行试试看。"_s,
-                                   u"引擎沒有回應，請退出Mirel並重新運行試試看。"_s}),
-                         StyleWarning);
 }
 
 void Level::ShowHint()
@@ -196,11 +233,24 @@ void Level::ShowHint()
         return;
     }
     s.hintUsed = true;
-    const int32_t move = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), *s.boardPos);
+    const EngineAnswer answer = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), *s.boardPos);
+    int32_t move = answer.move;
+    if (move != 0) {
+        // A hint the rules refuse is no hint.
+        int32_t status = 0;
+        if (KivraTryMove(s.boardPos.get(), &status, move)) {
+            KivraUndoMove(s.boardPos.get());
+        } else {
+            p.opponent.ReplyRefused();
+            p.prompts.MessageBox(IllegalReplyText(p.opponent.EnginePath()), StyleWarning);
+            return;
+        }
+    }
     if (move == 0) {
         // A position without a move has nothing to show.
-        if (p.opponent.LastAnswer() != Opponent::NoMove)
-            WarnEngineSilent();
+        const QString warning = EngineProblemText(answer.problem, p.opponent.EnginePath());
+        if (!warning.isEmpty())
+            p.prompts.MessageBox(warning, StyleWarning);
         return;
     }
     if (s.selSquare > 0)
@@ -241,8 +291,13 @@ void Level::RetractMove()
 
 void Level::NextLevel()
 {
-    ResetLevelClock(p.play, p.clock);
-    p.play.currLevel += 1;
+    PlayState& s = p.play;
+    // A level that cannot be played is stepped over, not a wall.
+    if (invalid && s.currLevel == s.lastLevel)
+        s.lastLevel = s.currLevel + 1;
+    ResetLevelClock(s, p.clock);
+    s.currLevel += 1;
+    ProgressChanged();
     StartLevel();
 }
 

@@ -7,6 +7,7 @@
 #include "boardstate.h"
 
 #include <QString>
+#include <functional>
 
 namespace mirel {
 
@@ -45,6 +46,14 @@ public:
     void NextLevel();
     void Restart();
 
+    // Whether the position of the level on the board was refused: the
+    // attempt cannot be played and only moving on is offered.
+    bool LevelInvalid() const { return invalid; }
+
+    // Called when lastLevel or currLevel has changed, so that progress is
+    // kept at once.
+    std::function<void()> onProgress;
+
     // Thinking time before a hint is granted, in seconds.
     static constexpr double HintThinkingTime = 60.0;
     static constexpr int SlideStepsPerDelay = 4;
@@ -57,13 +66,17 @@ private:
     void Unmark(int32_t move);
     void Mark(int32_t move, bool refreshNow);
     // The engine gave no move, or one the rules refuse: the player's move is
-    // taken back so the board is the player's turn again.
-    void EngineFailed();
-    void WarnEngineSilent();
+    // taken back so the board is the player's turn again, and the player is
+    // told why unless the program is closing.
+    void EngineFailed(const QString& warning);
+    // Whether the level's position can be played: red to move with a move.
+    bool Playable(bool readable);
+    void ProgressChanged();
     // The board without marks, nothing selected, the attempt in play.
     void RedrawInPlay();
 
     Parts p;
+    bool invalid = false;
 };
 
 } // namespace mirel

@@ -32,17 +32,34 @@ public:
     virtual void AnimateMove(int32_t move, int steps) = 0;
 };
 
+// How a request to the engine ended when it gave no move.
+enum class EngineProblem {
+    None,
+    Missing,       // the engine file cannot be started
+    NoHandshake,   // it ended or stayed mute before "ucciok"
+    Ended,         // the process ended during a request
+    Silent,        // no line at all for a long time
+    Unanswered,    // it kept talking but gave no best move, even after "stop"
+    BadReply,      // a "bestmove" line without a well-formed move
+    NoMove,        // "nobestmove": it says the side to move has none
+    Aborted        // the program is closing
+};
+
+struct EngineAnswer {
+    int32_t move = 0;
+    EngineProblem problem = EngineProblem::None;
+};
+
 // The engine as the level sees it: one best move for the side to move after
-// the level's start position and the moves made since. 0 when it failed.
+// the level's start position and the moves made since.
 class Opponent {
 public:
     virtual ~Opponent() = default;
-    virtual int32_t AskEngine(const QString& puzzleText, const BoardPos& pos) = 0;
-
-    // How the last request ended when it gave no move: the side to move had
-    // none, or the engine ended or stopped answering.
-    enum Answer { Answered, NoMove, Ended, Stalled };
-    virtual Answer LastAnswer() const = 0;
+    virtual EngineAnswer AskEngine(const QString& puzzleText, const BoardPos& pos) = 0;
+    // The rules refused the move it answered: it is not trusted any more.
+    virtual void ReplyRefused() = 0;
+    // The engine file, for messages.
+    virtual QString EnginePath() const = 0;
 };
 
 } // namespace mirel

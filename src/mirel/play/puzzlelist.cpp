@@ -35,11 +35,11 @@ std::optional<QByteArray> EntryOfLine(const QByteArray& line)
 
 } // namespace
 
-bool ReadPuzzleList(const QString& path, PlayState& play)
+PuzzleFileResult ReadPuzzleList(const QString& path, PlayState& play)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return PuzzleFileResult::CannotOpen;
 
     const int codePage = SystemCodePage();
     QStringList entries;
@@ -71,14 +71,14 @@ bool ReadPuzzleList(const QString& path, PlayState& play)
     if (entries.size() < MaxPuzzles && !line.isEmpty())
         finishLine();
     if (entries.isEmpty())
-        return false;
+        return PuzzleFileResult::NoLevel;
 
     play.puzzleList = entries;
     play.puzzleCount = static_cast<int16_t>(entries.size());
     play.lastLevel = std::min(play.lastLevel, play.puzzleCount);
     play.currLevel = std::min(play.currLevel, play.lastLevel);
     play.currLevel = std::min<int16_t>(play.currLevel, play.puzzleCount - 1);
-    return true;
+    return PuzzleFileResult::Read;
 }
 
 void ResetLevelClock(PlayState& play, const Clock& clock)

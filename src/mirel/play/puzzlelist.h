@@ -11,10 +11,12 @@ class Clock;
 
 inline const QString PuzzleFileName = QStringLiteral("ENDGAMES/MIREL.EPD");
 
+enum class PuzzleFileResult { Read, CannotOpen, NoLevel };
+
 // Fills puzzleList and puzzleCount from the file (text in the system code
-// page) and clamps lastLevel and currLevel to it. False, with the counters
-// untouched, when the file cannot be opened or yields no entry.
-bool ReadPuzzleList(const QString& path, PlayState& play);
+// page) and clamps lastLevel and currLevel to it. When the file cannot be
+// opened or yields no entry, the play state is left untouched.
+PuzzleFileResult ReadPuzzleList(const QString& path, PlayState& play);
 
 // Marks the moment the player enters a level: no hint yet, the thinking time
 // starts now.
