@@ -150,6 +150,26 @@ private slots:
         QTRY_VERIFY(Log().contains(u"quit"_s));
     }
 
+    void overlongLinesAreDropped()
+    {
+        SetMode("long");
+        EnginePipe pipe;
+        pipe.PipeOpen(fake);
+        pipe.PipeLineOutput(u"ucci"_s);
+        QStringList lines;
+        for (int polls = 0; polls < 5000 && !lines.contains(u"ucciok"_s); ++polls) {
+            if (const auto line = pipe.PipeLineInput())
+                lines << *line;
+            else
+                QThread::msleep(1);
+        }
+        QCOMPARE(lines, QStringList{u"ucciok"_s});
+        QCOMPARE(pipe.NoiseLines(), quint64(1));
+        QCOMPARE(pipe.LinesSeen(), quint64(2));
+        pipe.PipeLineOutput(u"quit"_s);
+        pipe.PipeClose();
+    }
+
     void closingEndsTheHandshake()
     {
         SetMode("mute");

@@ -170,12 +170,16 @@ private slots:
 
     void slideInQuarterSteps()
     {
+        // A black horse on b9 for the chariot to take.
+        KivraFen2Board(&pos, "1n1k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1");
         MainWindow w(false, pos, clock);
         w.board->SetPieceTable(Table(BoardSize::Small));
         w.DrawBoard();
         const int src = 16 * 5 + 4, dst = 16 * 3 + 4;                // b7 to b9
+        const int capturedPicture = w.board->Cell(CellOfSquare(dst))->PictureIndexShown();
         int32_t status = 0;
         QVERIFY(KivraTryMove(&pos, &status, PackMove(src, dst)));
+        QVERIFY(status & KIVRA_CAPTURE);
         PictureCell* cell = w.board->Cell(CellOfSquare(src));
         QList<QPoint> steps;
         clock.onSleep = [&] { steps << cell->pos(); };
@@ -185,8 +189,11 @@ private slots:
         QCOMPARE(steps, (QList<QPoint>{{48, 68}, {48, 48}, {48, 28}, {48, 8}}));
         QCOMPARE(cell->pos(), QPoint(48, 88));
         QCOMPARE(cell->PictureIndexShown(), 0);
-        // The captured or passed-over destination keeps its picture until redrawn.
-        QCOMPARE(w.board->Cell(CellOfSquare(dst))->PictureIndexShown(), 0);
+        // The captured piece keeps its picture until the destination is redrawn.
+        QCOMPARE(w.board->Cell(CellOfSquare(dst))->PictureIndexShown(), capturedPicture);
+        QVERIFY(capturedPicture != 0);
+        w.DrawSquare(dst, false, false, false);
+        QCOMPARE(w.board->Cell(CellOfSquare(dst))->PictureIndexShown(), 5);   // red chariot
     }
 
     void mateMarkShakesThenGreys()

@@ -7,6 +7,7 @@
 #include "doubles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +24,7 @@ public:
     using MirelApp::MirelApp;
     QStringList steps;
     bool realEngine = false;   // start the engine of the program folder, which has none
+    bool closeAfter = true;    // close the window by its frame once whileRunning is done
     bool windowWasCreated = false;
     std::function<void(RecordingApp&)> whileRunning;
 
@@ -56,7 +58,8 @@ protected:
         QTimer::singleShot(0, [this] {
             if (whileRunning)
                 whileRunning(*this);
-            mainForm->close();
+            if (closeAfter && mainForm)
+                mainForm->close();
         });
     }
     void ShowAdvertStartPage() override { steps << u"ShowAdvertStartPage"_s; }
@@ -174,18 +177,29 @@ private slots:
 
     void earlyExitsSaveNothing_data()
     {
-        QTest::addColumn<bool>("removePuzzles");
+        QTest::addColumn<QByteArray>("puzzles");   // "-" for no file
         QTest::addColumn<bool>("realEngine");
         QTest::addColumn<QString>("lastStep");
-        QTest::newRow("no puzzle file") << true << false << u"ReadPuzzleList"_s;
-        QTest::newRow("engine unusable") << false << true << u"StartEngine"_s;
+        QTest::addColumn<QString>("message");      // followed by the file's path
+        QTest::newRow("no puzzle file") << QByteArray("-") << false << u"ReadPuzzleList"_s
+                                        << u"无法打开文件 ENDGAMES/MIREL.EPD"_s;
+        QTest::newRow("no level in the file") << QByteArray(" \r\n\r\n") << false << u"ReadPuzzleList"_s
+                                              << u"关卡文件中没有关卡：ENDGAMES/MIREL.EPD"_s;
+        QTest::newRow("engine unusable") << QByteArray() << true << u"StartEngine"_s
+                                         << u"无法加载引擎：tarvik"_s;
     }
     void earlyExitsSaveNothing()
     {
-        QFETCH(bool, removePuzzles);
+        QFETCH(QByteArray, puzzles);
         QFETCH(bool, realEngine);
-        if (removePuzzles)
+        QFETCH(QString, message);
+        if (puzzles == "-") {
             QVERIFY(QFile::remove(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s)));
+        } else if (!puzzles.isEmpty()) {
+            QFile f(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(puzzles);
+        }
         store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Options"_s, u"Sounds"_s)] = u"7"_s;
         const auto before = store.values;
         auto app = MakeApp();
@@ -196,9 +210,8 @@ private slots:
         QVERIFY(store.writes.isEmpty());
         QCOMPARE(store.values, before);
         QCOMPARE(prompts.shown.size(), 1);
-        QCOMPARE(prompts.shown[0].text, removePuzzles
-                     ? u"无法打开文件 "_s + app->appPath + u"ENDGAMES/MIREL.EPD"_s
-                     : u"无法加载引擎："_s + app->appPath + u"tarvik"_s);
+        const qsizetype split = message.indexOf(u' ') >= 0 ? message.indexOf(u' ') + 1 : message.indexOf(u'：') + 1;
+        QCOMPARE(prompts.shown[0].text, message.left(split) + app->appPath + message.mid(split));
         QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
     }
 
@@ -228,6 +241,40 @@ private slots:
         QCOMPARE(prompts.shown[0].text, u"恭喜你过关！"_s);
         QCOMPARE(store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Last"_s)], u"1"_s);
         QCOMPARE(sound.played.size(), 2);   // CLICK, WIN
+    }
+
+    void closingDuringTheEngineWait()
+    {
+        // An engine that never answers; the window is closed while the
+        // program waits for it.
+        QVERIFY(QFile::link(QFINDTESTDATA("data/engines/faulty-engine"), programDir.filePath(u"tarvik"_s)));
+        QTemporaryDir scratch;
+        qputenv("FAULT", "silent-after-ucciok");
+        qputenv("FAULT_COUNT", scratch.filePath(u"count"_s).toLocal8Bit());
+        clock.realSleep = true;
+        auto app = MakeApp();
+        app->realEngine = true;
+        int pliesDuringWait = -1;
+        app->whileRunning = [&](RecordingApp& a) {
+            // Timers, painting and the close still reach the window meanwhile.
+            QTimer::singleShot(100, [&a, &pliesDuringWait] {
+                pliesDuringWait = a.play.boardPos->plyCount;
+                a.mainForm->close();
+            });
+            QTest::mousePress(a.mainForm->board->Cell(CellOfSquare(16 * 4 + 3)), Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mousePress(a.mainForm->board->Cell(CellOfSquare(16 * 5 + 3)), Qt::LeftButton, {}, QPoint(20, 20));
+        };
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(app->Run(), 0);
+        clock.realSleep = false;
+        QFile::remove(programDir.filePath(u"tarvik"_s));
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(pliesDuringWait, 1);
+        // The move that waited went back; nothing was reported.
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(app->play.boardPos->plyCount, 0);
+        QCOMPARE(app->steps.last(), u"UnloadHiddenWindows"_s);
     }
 
     void earlierCopyDetected()
