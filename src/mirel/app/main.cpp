@@ -2,6 +2,7 @@
 #include "app/instanceguard.h"
 #include "app/mirelapp.h"
 #include "app/signalwatcher.h"
+#include "app/startuptimes.h"
 #include "app/settingsstore.h"
 #include "common/clock.h"
 #include "common/icons.h"
@@ -12,7 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    mirel::StartupTimes::Mark("main");
     QApplication application(argc, argv);
+    mirel::StartupTimes::Mark("qt");
     // Only the unload handler ends the program, not the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(mirel::WindowIcon());

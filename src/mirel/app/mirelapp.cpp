@@ -1,6 +1,7 @@
 #include "mirelapp.h"
 
 #include "inputguard.h"
+#include "startuptimes.h"
 #include "mainwindow.h"
 #include "common/bilingual.h"
 #include "common/clock.h"
@@ -23,6 +24,26 @@
 using namespace Qt::StringLiterals;
 
 namespace mirel {
+namespace {
+
+// Calls back once, at the first paint of the object it watches.
+class ShownWatcher final : public QObject {
+public:
+    explicit ShownWatcher(std::function<void()> onShown) : onShown(std::move(onShown)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && onShown)
+            std::exchange(onShown, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> onShown;
+};
+
+} // namespace
 
 MirelApp::MirelApp(Services services, const QString& programDir, SystemFacts facts, bool earlierCopy)
     : appPath(AppPathOf(programDir)), earlierCopy(earlierCopy),
@@ -33,6 +54,9 @@ MirelApp::MirelApp(Services services, const QString& programDir, SystemFacts fac
     // clicks and keys wait, and are dropped once the command ends.
     engine->keepAlive = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     engine->closing = [this] { return closing; };
+    // The engine gets ready while the program reads its settings and builds
+    // its window; StartEngine then only collects the handshake.
+    engine->Launch();
 }
 
 MirelApp::~MirelApp() = default;
@@ -47,22 +71,28 @@ int MirelApp::Run()
     // 1. The program folder was fixed at construction.
     // 2-5. Options, the rules library's script, saved progress, quotations.
     LoadOptions();
+    PreparePictures();
     KivraInit();
     LoadPuzzleState();
     LoadQuotations();
+    StartupTimes::Mark("settings");
     // 6-7. The two early exits: nothing is saved and no window exists yet.
     if (!ReadPuzzleList())
         return 1;
+    StartupTimes::Mark("level file");
     if (!StartEngine())
         return closing ? 0 : 1;
+    StartupTimes::Mark("engine handshake");
     // 8-9. Adverts, and the update check once a day.
     StartAdverts();
     if (options.UpgradeDate != DateText(services.clock.Today()))
         CheckUpdate();
     // 10-15. The main window with the current level on it.
     CreateMainWindow();
+    StartupTimes::Mark("pictures");
     ResetLevelClock();
     StartLevel();
+    StartupTimes::Mark("level");
     ApplyTraditionalCaptions();
     ShowMainWindow();
     ShowAdvertStartPage();
@@ -194,6 +224,7 @@ void MirelApp::CheckUpdate()
 void MirelApp::CreateMainWindow()
 {
     mainForm = std::make_unique<MainWindow>(options.LargeGui, *play.boardPos, services.clock);
+    StartupTimes::Mark("fonts and menus");
     MainWindow& w = *mainForm;
     w.onUnload = [this] { Unload(); };
     LoadWindow();
@@ -212,13 +243,23 @@ void MirelApp::ResetLevelClock() { mirel::ResetLevelClock(play, services.clock);
 
 void MirelApp::StartLevel() { level->StartLevel(); }
 
+void MirelApp::PreparePictures()
+{
+    const BoardSize size = options.LargeGui ? BoardSize::Large : BoardSize::Small;
+    pictures = std::async(std::launch::async, [size] {
+        return Pictures{BuiltinPictures::Board(size), BuiltinPictures::Pieces(size)};
+    });
+}
+
 void MirelApp::LoadWindow()
 {
     // The built-in pictures first; style files, once chosen, replace them.
-    const BoardSize size = options.LargeGui ? BoardSize::Large : BoardSize::Small;
-    mainForm->board->SetBoardPicture(QPixmap::fromImage(BuiltinPictures::Board(size)));
+    if (!pictures.valid())
+        PreparePictures();
+    const Pictures built = pictures.get();
+    mainForm->board->SetBoardPicture(QPixmap::fromImage(built.board));
     std::array<QPixmap, BoardView::PieceTableSize> table;
-    const QList<QImage> pieces = BuiltinPictures::Pieces(size);
+    const QList<QImage>& pieces = built.pieces;
     for (int i = 0; i < BoardView::PieceTableSize && i < pieces.size(); ++i)
         table[size_t(i)] = QPixmap::fromImage(pieces[i]);
     mainForm->board->SetPieceTable(table);
@@ -249,7 +290,28 @@ void MirelApp::ApplyTraditionalCaptions()
     // Traditional captions are not built yet.
 }
 
-void MirelApp::ShowMainWindow() { mainForm->show(); }
+void MirelApp::ShowMainWindow()
+{
+    if (StartupTimes::Enabled()) {
+        // The start-up benchmark: report once the window has painted, then
+        // close as the player would.
+        auto* watcher = new ShownWatcher([this] {
+            StartupTimes::Mark("shown");
+            QTimer::singleShot(0, [this] {
+                StartupTimes::Report();
+                RequestQuit();
+            });
+        });
+        watcher->setParent(mainForm.get());
+        mainForm->installEventFilter(watcher);
+    }
+    mainForm->show();
+    // The audio device opens once the window is up, before the first click.
+    QTimer::singleShot(0, mainForm.get(), [this] {
+        services.sound.Prepare();
+        StartupTimes::Mark("audio, after the window");
+    });
+}
 
 void MirelApp::ShowAdvertStartPage()
 {

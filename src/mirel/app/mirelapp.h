@@ -11,7 +11,10 @@
 #include "play/boardstate.h"
 #include "usercentre/loginstate.h"
 
+#include <QImage>
+#include <QList>
 #include <QString>
+#include <future>
 #include <memory>
 
 class QEventLoop;
@@ -113,12 +116,20 @@ protected:
     SystemFacts facts;
 
 private:
+    // Paints the built-in pictures of the chosen window size on a thread of
+    // its own while start-up goes on; LoadWindow takes them.
+    void PreparePictures();
     void LoadWindow();
     void RouteCommands();
     void IdleLoop();
     void Shutdown();
 
     QEventLoop* idleLoop = nullptr;
+    struct Pictures {
+        QImage board;
+        QList<QImage> pieces;
+    };
+    std::future<Pictures> pictures;
 };
 
 } // namespace mirel

@@ -56,8 +56,19 @@ void SdlSoundPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const
     Mix_FreeChunk(chunk);
 }
 
-SdlSoundPlayer::SdlSoundPlayer()
+SdlSoundPlayer::SdlSoundPlayer() = default;
+
+bool SdlSoundPlayer::AudioOpen() const
 {
+    Open();
+    return audioOpen;
+}
+
+void SdlSoundPlayer::Open() const
+{
+    if (opened)
+        return;
+    opened = true;
     // SDL counts initialisations and mixer openings, so the background music
     // may share the device. A player arriving second must ask for the format
     // already in use: SDL_mixer closes and reopens the device for any other.
@@ -107,6 +118,7 @@ Mix_Chunk* SdlSoundPlayer::Chunk(const QString& path)
 
 void SdlSoundPlayer::PlayFile(const QString& path)
 {
+    Open();
     if (!audioOpen)
         return;
     Mix_Chunk* chunk = path.isEmpty() ? nullptr : Chunk(path);

@@ -4,6 +4,11 @@
 // one before, and decoded files are kept for the player's lifetime because
 // the same handful is played again and again. A machine without a usable
 // audio device gets a player that accepts every call and stays silent.
+// Opening the device can take a while on a desktop's sound server, so it is
+// not done while the program starts: Prepare() opens it once the window is
+// up, or the first call that needs it does. (It stays on the user-interface
+// thread: SDL and Qt both talk to the session bus while they start, and the
+// bus library does not take two first callers at once.)
 #pragma once
 
 #include "display/soundplayer.h"
@@ -23,11 +28,12 @@ public:
     SdlSoundPlayer(const SdlSoundPlayer&) = delete;
     SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
 
+    void Prepare() override { Open(); }
     void PlayFile(const QString& path) override;
     void StopAll() override;
 
     // Whether an audio device was opened; false means every call is a no-op.
-    bool AudioOpen() const { return audioOpen; }
+    bool AudioOpen() const;
     // Whether an effect is still sounding.
     bool Playing() const;
 
@@ -38,8 +44,11 @@ private:
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
     Mix_Chunk* Chunk(const QString& path);
+    // Opens the device on first use; a failure is not tried again.
+    void Open() const;
 
-    bool audioOpen = false;
+    mutable bool opened = false;
+    mutable bool audioOpen = false;
     std::map<QString, ChunkPtr> chunks;
 };
 

@@ -11,6 +11,8 @@ namespace mirel {
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
+    // Gets the audio output ready ahead of the first effect.
+    virtual void Prepare() {}
     // Starts the wave file and returns at once. The new effect replaces the
     // one playing; a file that is missing or cannot be decoded plays nothing.
     virtual void PlayFile(const QString& path) = 0;

@@ -56,14 +56,25 @@ void EngineLink::Poll()
     clock.Sleep(PollIntervalMs);
 }
 
-EngineProblem EngineLink::StartEngine()
+void EngineLink::Launch()
 {
     Discard();
     if (GetAppType(path) != AppUsable)
-        return EngineProblem::Missing;
+        return;
     enginePipe.PipeOpen(path);
     enginePipe.PipeLineOutput(u"ucci"_s);
-    const double t0 = clock.TimeOfDay();
+    launchedAt = clock.TimeOfDay();
+    launched = true;
+}
+
+EngineProblem EngineLink::StartEngine()
+{
+    if (!launched)
+        Launch();
+    if (!launched)
+        return EngineProblem::Missing;
+    launched = false;
+    const double t0 = launchedAt;
     for (;;) {
         if (const auto line = enginePipe.PipeLineInput()) {
             if (*line == u"ucciok"_s) {
@@ -176,14 +187,14 @@ void EngineLink::ReplyRefused() { Discard(); }
 void EngineLink::Discard()
 {
     enginePipe.PipeKill();
-    started = false;
+    launched = started = false;
 }
 
 void EngineLink::StopEngine()
 {
     enginePipe.PipeLineOutput(u"quit"_s);
     enginePipe.PipeClose();
-    started = false;
+    launched = started = false;
 }
 
 } // namespace mirel

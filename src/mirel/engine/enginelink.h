@@ -32,7 +32,10 @@ class EngineLink final : public Opponent {
 public:
     EngineLink(Clock& clock, const QString& path);
 
-    // Starts the engine and waits for "ucciok".
+    // Starts the engine process and says "ucci", without waiting, so that
+    // the engine gets ready while the program does other things.
+    void Launch();
+    // Waits for "ucciok", launching first when that has not been done.
     EngineProblem StartEngine();
 
     // The engine's best move for the side to move after the level's start
@@ -75,7 +78,9 @@ private:
     Clock& clock;
     QString path;
     EnginePipe enginePipe;
+    bool launched = false;
     bool started = false;
+    double launchedAt = 0;
 };
 
 } // namespace mirel
