@@ -3,7 +3,7 @@
 // settings store.
 #pragma once
 
-#include "app/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "display/soundplayer.h"

@@ -2,7 +2,7 @@
 // sounds and board drawing and a set clock: selection, refused moves, the
 // player's and the engine's mate, hints with their one-minute rule, the retry
 // question after a hinted pass, and take-backs.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "common/bilingual.h"
 #include "doubles.h"
 #include "engine/enginelink.h"

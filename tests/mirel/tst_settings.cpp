@@ -1,7 +1,7 @@
 // Options and saved progress: defaults of a first run, clamps of stored text,
 // the older Last location, the remembered-token rule and the INI files.
-#include "app/settings.h"
-#include "app/settingsstore.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "doubles.h"
 #include "play/boardstate.h"
 #include "usercentre/loginstate.h"

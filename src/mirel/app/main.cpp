@@ -1,7 +1,7 @@
 // Mirel: wires the real services to the entry procedure.
 #include "app/instanceguard.h"
 #include "app/mirelapp.h"
-#include "app/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "common/clock.h"
 #include "common/icons.h"
 #include "common/qtprompts.h"

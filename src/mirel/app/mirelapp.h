@@ -7,7 +7,7 @@
 // that the order itself is what Run() states and tests can watch it.
 #pragma once
 
-#include "settings.h"
+#include "settings/settings.h"
 #include "play/boardstate.h"
 #include "usercentre/loginstate.h"
 

@@ -2,7 +2,7 @@
 // shutdown. In memory each option carries the name of its stored key.
 #pragma once
 
-#include "settingsstore.h"
+#include "settings/settingsstore.h"
 
 #include <QString>
 #include <cstdint>
