@@ -45,6 +45,7 @@ int MirelApp::Run()
     // 6-7. The two early exits: nothing is saved and no window exists yet.
     if (!ReadPuzzleList())
         return 1;
+    saved = RememberSaved(options, play, login);
     if (!StartEngine())
         return 1;
     // 8-9. Adverts, and the update check once a day.
@@ -240,9 +241,9 @@ void MirelApp::RefreshAdvertsDaily()
 
 void MirelApp::StopEngine() { engine->StopEngine(); }
 
-void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options); }
+void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options, saved); }
 
-void MirelApp::SavePuzzleState() { mirel::SavePuzzleState(services.store, play, login); }
+void MirelApp::SavePuzzleState() { mirel::SavePuzzleState(services.store, play, login, saved); }
 
 void MirelApp::StopEffects() { services.sound.StopAll(); }
 

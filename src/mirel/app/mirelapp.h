@@ -57,6 +57,9 @@ public:
     Options options;
     PlayState play;
     LoginState login;
+    // The settings as this copy last read or wrote them, taken once the level
+    // list has clamped the counters; every save writes only what differs.
+    SavedState saved;
     int16_t RequestState = RequestNotDone;
     bool running = false;
     bool earlierCopy = false;
