@@ -1,9 +1,11 @@
 // Options and saved progress: defaults of a first run, clamps of stored text,
 // the older Last location, the remembered-token rule and the INI files; what
 // a save writes when it writes only what changed, two copies of the program
-// on the same files, and a shorter level file.
+// on the same files, a shorter level file, and settings files that cannot be
+// read or written.
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
+#include "common/bilingual.h"
 #include "doubles.h"
 #include "play/boardstate.h"
 #include "play/puzzlelist.h"
@@ -17,9 +19,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace mirel;
 using namespace Qt::StringLiterals;
 using test::MemorySettingsStore;
+
+Q_DECLARE_METATYPE(mirel::SettingsProblem)
 
 namespace {
 QString Opt(const QString& key) { return MemorySettingsStore::Path(u"Vantor"_s, u"Options"_s, key); }
@@ -134,6 +140,18 @@ QString Mismatch(const QMap<QString, QString>& values, const QStringList& expect
         }
     }
     return QString();
+}
+
+// Root reads and writes files whatever their permissions say.
+bool RunningAsRoot() { return geteuid() == 0; }
+
+using Problems = QStringList;   // "file|unreadable" or "file|unwritable", in the order reported
+
+void RecordProblems(SettingsStore& store, Problems& problems)
+{
+    store.onProblem = [&problems](const QString& fileName, SettingsProblem problem) {
+        problems << fileName + (problem == SettingsProblem::Unreadable ? u"|unreadable"_s : u"|unwritable"_s);
+    };
 }
 
 } // namespace
@@ -526,6 +544,8 @@ private slots:
         QByteArray leftByOther;
         {
             IniSettingsStore store;
+            Problems problems;
+            RecordProblems(store, problems);
             ProgramRun mine;
             QVERIFY(Start(store, mine));
 
@@ -541,6 +561,7 @@ private slots:
             for (const QString& change : myChanges)
                 QVERIFY(Change(store, mine, change));
             Close(store, mine);
+            QCOMPARE(problems, Problems());
         }
         // A copy that changed nothing leaves the file as the other one saved it.
         if (myChanges.isEmpty())
@@ -550,6 +571,157 @@ private slots:
             QCOMPARE(saved.value(item.section(u'=', 0, 0)).toString(), item.section(u'=', 1));
     }
 
+    // A settings file that exists but cannot be read gives defaults, is
+    // reported once, and is never written, not even by a sync.
+    void unreadableFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a folder in the file's place") << u"folder"_s;
+        QTest::newRow("mode 000") << u"000"_s;
+        QTest::newRow("mode 200, write only") << u"200"_s;
+    }
+    void unreadableFileIsLeftAlone()
+    {
+        QFETCH(QString, how);
+        if (how != u"folder"_s && RunningAsRoot())
+            QSKIP("root reads a file whatever its mode");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"Vantor.ini"_s);
+        const QByteArray content = "[Options]\nMoveDelay=3\n[Mirel]\nLast=7\n";
+        if (how == u"folder"_s) {
+            QVERIFY(QDir(dir.path()).mkdir(u"Vantor.ini"_s));
+        } else {
+            WriteFile(file, content);
+            QVERIFY(QFile::setPermissions(file, how == u"000"_s ? QFile::Permissions()
+                                                                 : QFile::Permissions(QFile::WriteOwner)));
+        }
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
+        const QStringList entriesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QDateTime modifiedBefore = QFileInfo(file).lastModified();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        Problems problems;
+        {
+            IniSettingsStore store;
+            RecordProblems(store, problems);
+            ProgramRun run;
+            QVERIFY(Start(store, run));
+            QCOMPARE(int(run.options.MoveDelay), 1);
+            QCOMPARE(int(run.play.lastLevel), 0);
+            for (const QString& change : {u"MoveDelay=4"_s, u"Last=1"_s, u"progress"_s})
+                QVERIFY(Change(store, run, change));
+            Close(store, run);
+            store.Flush();
+            // Nothing was written: no file beside it (a lock, a temporary
+            // file), and the file or folder as it was.
+            const auto entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QCOMPARE(entries, entriesBefore);
+            QCOMPARE(QFileInfo(file).lastModified(), modifiedBefore);
+            if (how == u"folder"_s) {
+                QVERIFY(QFileInfo(file).isDir());
+                QVERIFY(QDir(file).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+            } else {
+                QCOMPARE(QFile::permissions(file) & (QFile::ReadOwner | QFile::WriteOwner),
+                         how == u"000"_s ? QFile::Permissions() : QFile::Permissions(QFile::WriteOwner));
+            }
+            // The player repairs the file while the program still runs: what
+            // this run changed still never goes into it, not even at the end.
+            if (how == u"folder"_s) {
+                QVERIFY(QDir(dir.path()).rmdir(u"Vantor.ini"_s));
+                WriteFile(file, content);
+            } else {
+                QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+            }
+            QVERIFY(Change(store, run, u"Music=2"_s));
+            Close(store, run);
+        }
+        QCOMPARE(problems, Problems{file + u"|unreadable"_s});
+        QCOMPARE(FileBytes(file), content);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"Vantor.ini"_s});
+    }
+
+    // Settings that cannot be saved are reported once, whatever the number
+    // of saves, and what could be read is still used.
+    void unwritableSettingsAreReported_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("config folder is a file") << u"file"_s << true;
+        QTest::newRow("read-only config folder") << u"folder 500"_s << true;
+        QTest::newRow("read-only file") << u"file 400"_s << true;
+        QTest::newRow("writable folder and file") << u"writable"_s << false;
+    }
+    void unwritableSettingsAreReported()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, reported);
+        if ((how == u"folder 500"_s || how == u"file 400"_s) && RunningAsRoot())
+            QSKIP("root writes a file whatever its mode");
+        QTemporaryDir dir;
+        const QString config = dir.filePath(u"config"_s);
+        const QString file = config + u"/Vantor.ini"_s;
+        const QByteArray content = "[Options]\nMoveDelay=3\n";
+        if (how == u"file"_s) {
+            WriteFile(config, "not a folder\n");
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(u"config"_s));
+            WriteFile(file, content);
+            if (how == u"file 400"_s)
+                QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+            if (how == u"folder 500"_s)
+                QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const auto restore = qScopeGuard([&] {
+            if (how != u"file"_s)
+                QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        Problems problems;
+        {
+            IniSettingsStore store;
+            RecordProblems(store, problems);
+            ProgramRun run;
+            QVERIFY(Start(store, run));
+            QCOMPARE(int(run.options.MoveDelay), how == u"file"_s ? 1 : 3);
+            QVERIFY(Change(store, run, u"MoveDelay=4"_s));
+            Close(store, run);
+            for (const QString& change : {u"Last=1"_s, u"progress"_s, u"Music=2"_s})
+                QVERIFY(Change(store, run, change));
+            Close(store, run);
+        }
+        QCOMPARE(problems, reported ? Problems{file + u"|unwritable"_s} : Problems());
+        if (how == u"file 400"_s) {
+            // Untouched, and still read-only: keeping it to its owner never widens it.
+            QCOMPARE(FileBytes(file), content);
+            QCOMPARE(QFile::permissions(file) & (QFile::ReadOwner | QFile::WriteOwner),
+                     QFile::Permissions(QFile::ReadOwner));
+        }
+    }
+
+    void problemTextNamesTheFile_data()
+    {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<SettingsProblem>("problem");
+        QTest::addColumn<QString>("text");
+        const QString file = u"/home/li/.config/Vantor.ini"_s;
+        QTest::newRow("unreadable, simplified") << 0 << SettingsProblem::Unreadable
+            << u"无法读取设置文件 "_s + file + u"\r\n\r\n本次运行使用默认设置，该文件不会被改动。"_s;
+        QTest::newRow("unreadable, traditional") << 1 << SettingsProblem::Unreadable
+            << u"無法讀取設置文件 "_s + file + u"\r\n\r\n本次運行使用默認設置，該文件不會被改動。"_s;
+        QTest::newRow("unwritable, simplified") << 0 << SettingsProblem::Unwritable
+            << u"无法保存设置文件 "_s + file + u"\r\n\r\n您的进度和选项可能无法保存。"_s;
+        QTest::newRow("unwritable, traditional") << 1 << SettingsProblem::Unwritable
+            << u"無法保存設置文件 "_s + file + u"\r\n\r\n您的進度和選項可能無法保存。"_s;
+    }
+    void problemTextNamesTheFile()
+    {
+        QFETCH(int, script);
+        QFETCH(SettingsProblem, problem);
+        SetTextScript(script);
+        const QString text = SettingsProblemText(u"/home/li/.config/Vantor.ini"_s, problem);
+        SetTextScript(0);
+        QTEST(text, "text");
+    }
 };
 
 int main(int argc, char* argv[])
