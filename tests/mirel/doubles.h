@@ -3,13 +3,14 @@
 // settings store.
 #pragma once
 
-#include "app/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "display/soundplayer.h"
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <deque>
@@ -83,6 +84,9 @@ public:
     QMap<QString, QString> values;   // "App/Section/Key" -> value
     QStringList writes;              // keys in the order written
     int flushes = 0;
+    // What another copy of the program has saved meanwhile; like a file
+    // that the real store re-reads, it shows in values from the next Flush.
+    QMap<QString, QString> otherCopy;
 
     static QString Path(const QString& a, const QString& s, const QString& k) { return a + u'/' + s + u'/' + k; }
     QString Read(const QString& a, const QString& s, const QString& k, const QString& def) override
@@ -93,8 +97,24 @@ public:
     {
         values.insert(Path(a, s, k), v);
         writes.append(Path(a, s, k));
+        unflushed.insert(Path(a, s, k));
     }
-    void Flush() override { ++flushes; }
+    void Flush() override
+    {
+        ++flushes;
+        // Merged key by key, as the real store does: what this copy wrote
+        // since its last flush goes over the other copy's values.
+        for (auto it = otherCopy.cbegin(); it != otherCopy.cend(); ++it)
+            if (!unflushed.contains(it.key()))
+                values.insert(it.key(), it.value());
+        otherCopy.clear();
+        unflushed.clear();
+    }
+    // Whether something written has not been flushed yet.
+    bool HasUnflushed() const { return !unflushed.isEmpty(); }
+
+private:
+    QSet<QString> unflushed;
 };
 
 // Remembers every file it was asked to play, and every stop.

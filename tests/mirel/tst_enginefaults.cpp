@@ -10,7 +10,7 @@
 #include "play/enginemessages.h"
 #include "play/level.h"
 #include "play/levelview.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

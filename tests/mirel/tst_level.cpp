@@ -2,7 +2,7 @@
 // sounds and board drawing and a set clock: selection, refused moves, the
 // player's and the engine's mate, hints with their one-minute rule, the retry
 // question after a hinted pass, and take-backs.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "common/bilingual.h"
 #include "common/codepage.h"
 #include "doubles.h"
@@ -487,7 +487,7 @@ private slots:
         QTest::addColumn<QString>("fen");
         QTest::newRow("not a position") << u"3k5/R8/1R7/9/9/9 w"_s;
         // As the level file's reader gives a line that starts with one.
-        QTest::newRow("byte order mark") << AnsiToText("\xEF\xBB\xBF3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1", 936);
+        QTest::newRow("byte order mark") << AnsiToText("\xEF\xBB\xBF" "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1", 936);
         QTest::newRow("three kings") << u"3k5/R8/1R7/9/9/9/9/9/3K5/4K4 w - - 0 1"_s;
         QTest::newRow("black to move") << u"3k5/R8/1R7/9/9/9/9/9/9/4K4 b - - 0 1"_s;
         QTest::newRow("black in check, red to move") << u"1R1k5/R8/9/9/9/9/9/9/9/4K4 w - - 0 1"_s;

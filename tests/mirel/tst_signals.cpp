@@ -3,7 +3,7 @@
 // before the signal, and as the real program started offscreen.
 #include "app/mainwindow.h"
 #include "app/mirelapp.h"
-#include "app/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "app/signalwatcher.h"
 #include "common/qtprompts.h"
 #include "display/boardview.h"

@@ -140,6 +140,48 @@ private slots:
         QVERIFY(!app->mainForm);
     }
 
+    // The close writes only what changed during the run; the counters the
+    // level list clamped at start-up do not count as changed, so a shorter
+    // level file never lowers the stored progress.
+    void closeWritesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<QString>("storedLast");
+        QTest::addColumn<int>("currWhileRunning");   // -1: the player enters no level
+        QTest::addColumn<int>("lastInPlay");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("lastAfter");
+        const QString curr = test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Curr"_s);
+        QTest::newRow("3 levels, stored 37") << 3 << u"37"_s << -1 << 3 << QStringList{} << u"37"_s;
+        QTest::newRow("3 levels, stored 37, an earlier level entered")
+            << 3 << u"37"_s << 1 << 3 << QStringList{curr} << u"37"_s;
+        QTest::newRow("2 levels, stored 1, nothing done") << 2 << u"1"_s << -1 << 1 << QStringList{} << u"1"_s;
+    }
+    void closeWritesOnlyWhatChanged()
+    {
+        QFETCH(int, levels);
+        QFETCH(QString, storedLast);
+        QFETCH(int, currWhileRunning);
+        QFile f(programDir.filePath(u"ENDGAMES/MIREL.EPD"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("3k5/9/9/9/9/9/9/9/9/4K4 w\r\n").repeated(levels));
+        f.close();
+        const QString last = test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Last"_s);
+        store.values[last] = storedLast;
+        auto app = MakeApp();
+        int lastInPlay = -1;
+        app->whileRunning = [&](RecordingApp& a) {
+            lastInPlay = a.play.lastLevel;
+            if (currWhileRunning >= 0)
+                a.play.currLevel = int16_t(currWhileRunning);
+        };
+        QCOMPARE(app->Run(), 0);
+        QCOMPARE(int(app->play.puzzleCount), levels);
+        QTEST(lastInPlay, "lastInPlay");
+        QTEST(store.writes, "written");
+        QTEST(store.values[last], "lastAfter");
+    }
+
     void updateCheckOnlyOnceADay()
     {
         store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Gui"_s, u"UpgradeDate"_s)] =

@@ -3,7 +3,7 @@
 #include "app/mirelapp.h"
 #include "app/signalwatcher.h"
 #include "app/startuptimes.h"
-#include "app/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "common/clock.h"
 #include "common/icons.h"
 #include "common/qtprompts.h"

@@ -80,6 +80,7 @@ int MirelApp::Run()
     if (!ReadPuzzleList())
         return 1;
     StartupTimes::Mark("level file");
+    saved = RememberSaved(options, play, login);
     if (!StartEngine())
         return closing ? 0 : 1;
     StartupTimes::Mark("engine handshake");
@@ -345,9 +346,9 @@ void MirelApp::RefreshAdvertsDaily()
 
 void MirelApp::StopEngine() { engine->StopEngine(); }
 
-void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options); }
+void MirelApp::SaveOptions() { mirel::SaveOptions(services.store, options, saved); }
 
-void MirelApp::SavePuzzleState() { mirel::SavePuzzleState(services.store, play, login); }
+void MirelApp::SavePuzzleState() { mirel::SavePuzzleState(services.store, play, login, saved); }
 
 void MirelApp::StopEffects() { services.sound.StopAll(); }
 

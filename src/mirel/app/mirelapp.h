@@ -7,7 +7,7 @@
 // that the order itself is what Run() states and tests can watch it.
 #pragma once
 
-#include "settings.h"
+#include "settings/settings.h"
 #include "play/boardstate.h"
 #include "usercentre/loginstate.h"
 
@@ -65,6 +65,9 @@ public:
     Options options;
     PlayState play;
     LoginState login;
+    // The settings as this copy last read or wrote them, taken once the level
+    // list has clamped the counters; every save writes only what differs.
+    SavedState saved;
     int16_t RequestState = RequestNotDone;
     bool running = false;
     // Set once the program is on its way out; every wait ends.

@@ -1,6 +1,6 @@
 #include "level.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "common/bilingual.h"
 #include "common/clock.h"
 #include "common/codepage.h"
