@@ -115,13 +115,18 @@ void Board::MovePiece(int from, int to) {
     key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
 }
 
-bool Board::SetFen(std::string_view fen) {
+namespace {
+// The blanks the rules library allows between and around the fields.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+Board::FenVerdict Board::LoadFen(std::string_view fen) {
     Clear();
     size_t i = 0;
-    while (i < fen.size() && fen[i] == ' ') ++i;
+    while (i < fen.size() && IsBlank(fen[i])) ++i;
     int y = 3, x = 3;
     bool ok = i < fen.size();
-    for (; ok && i < fen.size() && fen[i] != ' '; ++i) {
+    for (; ok && i < fen.size() && !IsBlank(fen[i]); ++i) {
         const char ch = fen[i];
         if (ch == '/') {
             if (x != 12 || y == 12) { ok = false; break; }
@@ -152,23 +157,25 @@ bool Board::SetFen(std::string_view fen) {
         ++x;
     }
     if (ok && (y != 12 || x != 12)) ok = false;
+    // The side to move is a field of its own and may not be left out.
     if (ok) {
-        while (i < fen.size() && fen[i] == ' ') ++i;
-        if (i < fen.size()) {
-            const char s = fen[i];
-            const bool endOfField = i + 1 >= fen.size() || fen[i + 1] == ' ';
-            if (!endOfField) ok = false;
-            else if (s == 'b' || s == 'B') side = Black;
-            else if (s != 'w' && s != 'W' && s != 'r' && s != 'R') ok = false;
-        }
+        while (i < fen.size() && IsBlank(fen[i])) ++i;
+        const bool endOfField = i + 1 >= fen.size() || IsBlank(fen[i + 1]);
+        if (i >= fen.size() || !endOfField) ok = false;
+        else if (fen[i] == 'b') side = Black;
+        else if (fen[i] != 'w' && fen[i] != 'r') ok = false;
     }
     if (!ok) {
         Clear();
-        return false;
+        return FenVerdict::Unreadable;
     }
     if (side == Black) key ^= Zobrist.side;
+    if (OpponentKingExposed()) {
+        Clear();
+        return FenVerdict::KingExposed;
+    }
     state[0] = State{key, 0, NoPiece, 0, kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side))};
-    return true;
+    return FenVerdict::Ok;
 }
 
 std::string Board::Fen() const {
@@ -305,6 +312,20 @@ void Board::GeneratePseudo(MoveList& list) const {
 }
 void Board::GenerateCaptures(MoveList& list) const {
     Generate<true>([&list](int from, int to) { list.Push(PackMove(from, to)); });
+}
+
+// Whether the side to move could take the other king at once, or the kings
+// face each other. Moves from play never leave such a position; a placed one
+// may, with pieces where no game puts them, so besides the attack test (which
+// knows the pieces that can leave their own ground) the move generator looks
+// at advisors, elephants and a king next to the other.
+bool Board::OpponentKingExposed() const {
+    const int target = kingSq[Opponent(side)];
+    if (target == 0) return false;
+    if (IsAttacked(target, side)) return true;
+    bool reached = false;
+    Generate<true>([&reached, target](int, int to) { reached = reached || to == target; });
+    return reached;
 }
 
 bool Board::KingSafeAfter(int from, int to) const {

@@ -73,9 +73,14 @@ public:
     Board();
 
     // Reads a Xiangqi FEN (side "w"/"r" red, "b" black; E/H accepted for
-    // elephant/horse). On unreadable text returns false and leaves an empty
-    // board with red to move, as the rules library does.
-    bool SetFen(std::string_view fen);
+    // elephant/horse) exactly as strictly as the rules library: besides text
+    // that is no position, it refuses one where the side that has just moved
+    // stands in check or with its king facing the other, since the engine
+    // would answer by taking a king. On refusal leaves an empty board with red
+    // to move, as the rules library does.
+    enum class FenVerdict { Ok, Unreadable, KingExposed };
+    FenVerdict LoadFen(std::string_view fen);
+    bool SetFen(std::string_view fen) { return LoadFen(fen) == FenVerdict::Ok; }
     std::string Fen() const;
     void Clear();
 
@@ -156,6 +161,7 @@ private:
     void MovePiece(int from, int to);
     template <bool CapturesOnly, typename Visit> void Generate(Visit&& visit) const;
     bool KingSafeAfter(int from, int to) const;
+    bool OpponentKingExposed() const;
 
     // Mutable so that the legality test can try a move on the mailbox of a
     // const board and put it back; nothing else changes it behind const.
