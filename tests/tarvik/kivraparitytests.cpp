@@ -62,6 +62,14 @@ uint64_t KivraPerft(KivraPos& pos, int depth) {
     return n;
 }
 
+// A fixed-seed generator, so that every run plays the same games.
+auto RandomNumbers(uint64_t seed) {
+    return [seed]() mutable {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(seed >> 33);
+    };
+}
+
 struct ParityCase {
     const char* name;
     const char* fen;
@@ -149,11 +157,7 @@ TEST(FenParity, SameVerdictOnATableOfTexts) {
 // has wandered into the other palace), and both readers must see each one.
 TEST(FenParity, SameVerdictOnRandomPlacements) {
     static constexpr char Letters[] = "kaabbnnrrccppppp";
-    uint64_t seed = 777;
-    auto next = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(seed >> 33);
-    };
+    auto next = RandomNumbers(777);
     auto pos = std::make_unique<KivraPos>();
     KivraInit(0);
     int accepted = 0, refused = 0;
@@ -196,11 +200,7 @@ TEST(FenParity, SameVerdictOnRandomPlacements) {
 TEST(RandomGames, SameMovesAndVerdictsAsTheRulesLibrary) {
     const char* starts[] = {StartFen, "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1",
                             "3k3R1/9/9/9/9/9/9/9/9/4K4 b", "3aka3/2P6/2N6/9/9/9/9/9/9/5K3 w - - 0 1"};
-    uint64_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(seed >> 33);
-    };
+    auto next = RandomNumbers(12345);
     auto pos = std::make_unique<KivraPos>();
     KivraInit(0);
     int compared = 0, repetitionDraws = 0;
