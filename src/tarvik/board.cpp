@@ -39,11 +39,9 @@ constexpr ZobristKeys MakeZobrist() {
     ZobristKeys z{};
     uint64_t state = 0x7A72C1D35E0F4B69ull;
     auto next = [&state]() {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t r = state;
-        r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
-        r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
-        return r ^ (r >> 31);
+        const Key k = xiangqi::Mix(state);
+        state += xiangqi::GoldenGamma;
+        return k;
     };
     for (auto& row : z.piece)
         for (auto& k : row) k = next();
@@ -153,7 +151,7 @@ Board::FenVerdict Board::LoadFen(std::string_view fen) {
         if (k == NoKind || x > 11) { ok = false; break; }
         const Color c = (ch >= 'a' && ch <= 'z') ? Black : Red;
         if (counts[c][k] >= KindLimit[k]) { ok = false; break; }
-        AddPiece(16 * y + x, MakePiece(c, k));
+        AddPiece(xiangqi::MakeSquare(x, y), MakePiece(c, k));
         ++x;
     }
     if (ok && (y != 12 || x != 12)) ok = false;
@@ -184,7 +182,7 @@ std::string Board::Fen() const {
     for (int y = 3; y <= 12; ++y) {
         int empty = 0;
         for (int x = 3; x <= 11; ++x) {
-            const Piece p = squares[16 * y + x];
+            const Piece p = squares[xiangqi::MakeSquare(x, y)];
             if (p == NoPiece) { ++empty; continue; }
             if (empty) out += static_cast<char>('0' + empty);
             empty = 0;
@@ -510,25 +508,10 @@ bool Board::NoAttackers() const {
 
 bool Board::DrawByRule() const { return state[gamePly].noCapture >= NoCaptureDrawPlies || NoAttackers(); }
 
-std::string MoveToText(Move m) {
-    const int from = MoveSrc(m), to = MoveDst(m);
-    std::string s(4, ' ');
-    s[0] = static_cast<char>('a' + FileOf(from) - 3);
-    s[1] = static_cast<char>('0' + 12 - RankRowOf(from));
-    s[2] = static_cast<char>('a' + FileOf(to) - 3);
-    s[3] = static_cast<char>('0' + 12 - RankRowOf(to));
-    return s;
-}
+std::string MoveToText(Move m) { return xiangqi::CoordString(m); }
 
 Move TextToMove(std::string_view text) {
-    if (text.size() != 4) return 0;
-    auto square = [](char f, char r) {
-        if (f < 'a' || f > 'i' || r < '0' || r > '9') return -1;
-        return 16 * (12 - (r - '0')) + (f - 'a' + 3);
-    };
-    const int from = square(text[0], text[1]), to = square(text[2], text[3]);
-    if (from < 0 || to < 0) return 0;
-    return PackMove(from, to);
+    return text.size() == 4 ? static_cast<Move>(xiangqi::CoordToMove(text)) : 0;
 }
 
 }  // namespace tarvik
