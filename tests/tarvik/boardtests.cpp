@@ -33,6 +33,9 @@ struct PerftCase {
     std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
+
 class PerftTable : public ::testing::TestWithParam<PerftCase> {};
 
 TEST_P(PerftTable, CountsMatchKnownValues) {

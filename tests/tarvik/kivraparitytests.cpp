@@ -76,6 +76,9 @@ struct ParityCase {
     int depth;
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.name; }
+
 class PerftParity : public ::testing::TestWithParam<ParityCase> {};
 
 TEST_P(PerftParity, DivideEqualsTheRulesLibrary) {
