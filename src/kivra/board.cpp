@@ -52,13 +52,7 @@ constexpr SideTable OwnHalfTable = MakeSideTable(OnOwnHalf);
 
 // The Zobrist numbers come from a fixed mixing function, so there is no table
 // to set up and no state to share between threads.
-constexpr uint64_t Mix(uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
+using xiangqi::Mix;
 constexpr uint64_t BlackToMoveKey = Mix(0x5A5A5A5AULL << 20);
 
 }  // namespace

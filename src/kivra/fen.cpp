@@ -126,27 +126,17 @@ std::string Board::Fen() const
 
 std::string MoveCoord(Move move)
 {
-    const int src = MoveSrc(move);
-    const int dst = MoveDst(move);
-    if (move > 0xFFFF || !OnBoard(src) || !OnBoard(dst))
-        return "0000";
-    return {char('a' + FileOf(src) - FileMin), char('0' + RankMax - RankOf(src)),
-            char('a' + FileOf(dst) - FileMin), char('0' + RankMax - RankOf(dst))};
+    return xiangqi::CoordString(move);
 }
 
+// Only the four characters themselves: what follows a move in a longer text
+// is the caller's to split off.
 std::optional<Move> ParseMoveCoord(std::string_view text)
 {
-    if (text.size() != 4)
+    const Move move = text.size() == 4 ? xiangqi::CoordToMove(text) : NoMove;
+    if (move == NoMove)
         return std::nullopt;
-    int squares[2];
-    for (int i = 0; i < 2; ++i) {
-        const char file = text[2 * i];
-        const char rank = text[2 * i + 1];
-        if (file < 'a' || file > 'i' || rank < '0' || rank > '9')
-            return std::nullopt;
-        squares[i] = MakeSquare(FileMin + (file - 'a'), RankMax - (rank - '0'));
-    }
-    return PackMove(squares[0], squares[1]);
+    return move;
 }
 
 }  // namespace kivra

@@ -39,11 +39,9 @@ constexpr ZobristKeys MakeZobrist() {
     ZobristKeys z{};
     uint64_t state = 0x7A72C1D35E0F4B69ull;
     auto next = [&state]() {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t r = state;
-        r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
-        r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
-        return r ^ (r >> 31);
+        const Key k = xiangqi::Mix(state);
+        state += xiangqi::GoldenGamma;
+        return k;
     };
     for (auto& row : z.piece)
         for (auto& k : row) k = next();
@@ -115,13 +113,18 @@ void Board::MovePiece(int from, int to) {
     key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
 }
 
-bool Board::SetFen(std::string_view fen) {
+namespace {
+// The blanks the rules library allows between and around the fields.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+Board::FenVerdict Board::LoadFen(std::string_view fen) {
     Clear();
     size_t i = 0;
-    while (i < fen.size() && fen[i] == ' ') ++i;
+    while (i < fen.size() && IsBlank(fen[i])) ++i;
     int y = 3, x = 3;
     bool ok = i < fen.size();
-    for (; ok && i < fen.size() && fen[i] != ' '; ++i) {
+    for (; ok && i < fen.size() && !IsBlank(fen[i]); ++i) {
         const char ch = fen[i];
         if (ch == '/') {
             if (x != 12 || y == 12) { ok = false; break; }
@@ -148,27 +151,29 @@ bool Board::SetFen(std::string_view fen) {
         if (k == NoKind || x > 11) { ok = false; break; }
         const Color c = (ch >= 'a' && ch <= 'z') ? Black : Red;
         if (counts[c][k] >= KindLimit[k]) { ok = false; break; }
-        AddPiece(16 * y + x, MakePiece(c, k));
+        AddPiece(xiangqi::MakeSquare(x, y), MakePiece(c, k));
         ++x;
     }
     if (ok && (y != 12 || x != 12)) ok = false;
+    // The side to move is a field of its own and may not be left out.
     if (ok) {
-        while (i < fen.size() && fen[i] == ' ') ++i;
-        if (i < fen.size()) {
-            const char s = fen[i];
-            const bool endOfField = i + 1 >= fen.size() || fen[i + 1] == ' ';
-            if (!endOfField) ok = false;
-            else if (s == 'b' || s == 'B') side = Black;
-            else if (s != 'w' && s != 'W' && s != 'r' && s != 'R') ok = false;
-        }
+        while (i < fen.size() && IsBlank(fen[i])) ++i;
+        const bool endOfField = i + 1 >= fen.size() || IsBlank(fen[i + 1]);
+        if (i >= fen.size() || !endOfField) ok = false;
+        else if (fen[i] == 'b') side = Black;
+        else if (fen[i] != 'w' && fen[i] != 'r') ok = false;
     }
     if (!ok) {
         Clear();
-        return false;
+        return FenVerdict::Unreadable;
     }
     if (side == Black) key ^= Zobrist.side;
+    if (OpponentKingExposed()) {
+        Clear();
+        return FenVerdict::KingExposed;
+    }
     state[0] = State{key, 0, NoPiece, 0, kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side))};
-    return true;
+    return FenVerdict::Ok;
 }
 
 std::string Board::Fen() const {
@@ -177,7 +182,7 @@ std::string Board::Fen() const {
     for (int y = 3; y <= 12; ++y) {
         int empty = 0;
         for (int x = 3; x <= 11; ++x) {
-            const Piece p = squares[16 * y + x];
+            const Piece p = squares[xiangqi::MakeSquare(x, y)];
             if (p == NoPiece) { ++empty; continue; }
             if (empty) out += static_cast<char>('0' + empty);
             empty = 0;
@@ -305,6 +310,20 @@ void Board::GeneratePseudo(MoveList& list) const {
 }
 void Board::GenerateCaptures(MoveList& list) const {
     Generate<true>([&list](int from, int to) { list.Push(PackMove(from, to)); });
+}
+
+// Whether the side to move could take the other king at once, or the kings
+// face each other. Moves from play never leave such a position; a placed one
+// may, with pieces where no game puts them, so besides the attack test (which
+// knows the pieces that can leave their own ground) the move generator looks
+// at advisors, elephants and a king next to the other.
+bool Board::OpponentKingExposed() const {
+    const int target = kingSq[Opponent(side)];
+    if (target == 0) return false;
+    if (IsAttacked(target, side)) return true;
+    bool reached = false;
+    Generate<true>([&reached, target](int, int to) { reached = reached || to == target; });
+    return reached;
 }
 
 bool Board::KingSafeAfter(int from, int to) const {
@@ -489,25 +508,10 @@ bool Board::NoAttackers() const {
 
 bool Board::DrawByRule() const { return state[gamePly].noCapture >= NoCaptureDrawPlies || NoAttackers(); }
 
-std::string MoveToText(Move m) {
-    const int from = MoveSrc(m), to = MoveDst(m);
-    std::string s(4, ' ');
-    s[0] = static_cast<char>('a' + FileOf(from) - 3);
-    s[1] = static_cast<char>('0' + 12 - RankRowOf(from));
-    s[2] = static_cast<char>('a' + FileOf(to) - 3);
-    s[3] = static_cast<char>('0' + 12 - RankRowOf(to));
-    return s;
-}
+std::string MoveToText(Move m) { return xiangqi::CoordString(m); }
 
 Move TextToMove(std::string_view text) {
-    if (text.size() != 4) return 0;
-    auto square = [](char f, char r) {
-        if (f < 'a' || f > 'i' || r < '0' || r > '9') return -1;
-        return 16 * (12 - (r - '0')) + (f - 'a' + 3);
-    };
-    const int from = square(text[0], text[1]), to = square(text[2], text[3]);
-    if (from < 0 || to < 0) return 0;
-    return PackMove(from, to);
+    return text.size() == 4 ? static_cast<Move>(xiangqi::CoordToMove(text)) : 0;
 }
 
 }  // namespace tarvik

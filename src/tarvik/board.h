@@ -5,8 +5,9 @@
 // sentinels, per-side piece lists, a Zobrist key and the history of positions
 // since the position was set (for repetition, the no-capture count and the
 // perpetual-check refusal). The square numbering and the 16-bit move layout
-// (source + 256 * destination) are the ones the rest of the trainer uses, so a
-// move needs no translation at the boundaries.
+// (source + 256 * destination) are the shared ones of xiangqi/coords.h, so a
+// move needs no translation at the boundaries; the engine only keeps its moves
+// in 16 bits for the size of its tables.
 //
 // One Board belongs to one user (the protocol front end, one search, a tool);
 // nothing here is shared or global except read-only tables.
@@ -19,14 +20,16 @@
 #include <string_view>
 #include <vector>
 
+#include <xiangqi/coords.h>
+
 namespace tarvik {
 
 using Move = uint16_t;  // source + 256 * destination; 0 is "no move"
 using Key = uint64_t;
 
-constexpr int MoveSrc(Move m) { return m & 0xFF; }
-constexpr int MoveDst(Move m) { return m >> 8; }
-constexpr Move PackMove(int src, int dst) { return static_cast<Move>(src | (dst << 8)); }
+using xiangqi::MoveSrc;
+using xiangqi::MoveDst;
+constexpr Move PackMove(int src, int dst) { return static_cast<Move>(xiangqi::PackMove(src, dst)); }
 
 enum Color : int { Red = 0, Black = 1 };
 constexpr Color Opponent(Color c) { return static_cast<Color>(c ^ 1); }
@@ -42,9 +45,9 @@ constexpr Piece MakePiece(Color c, Kind k) { return static_cast<Piece>(k | (c <<
 constexpr Kind KindOf(Piece p) { return static_cast<Kind>(p & 7); }
 constexpr Color ColorOf(Piece p) { return static_cast<Color>((p >> 3) & 1); }
 
-constexpr int FileOf(int sq) { return sq & 15; }
-constexpr int RankRowOf(int sq) { return sq >> 4; }
-constexpr bool OnBoard(int sq) { return FileOf(sq) >= 3 && FileOf(sq) <= 11 && RankRowOf(sq) >= 3 && RankRowOf(sq) <= 12; }
+using xiangqi::FileOf;
+constexpr int RankRowOf(int sq) { return xiangqi::RankOf(sq); }
+constexpr bool OnBoard(int sq) { return xiangqi::IsOnBoard(sq); }
 
 constexpr int MaxMoves = 128;   // no Xiangqi position has more pseudo-legal moves than this
 constexpr int MaxHistory = 4096;
@@ -73,9 +76,14 @@ public:
     Board();
 
     // Reads a Xiangqi FEN (side "w"/"r" red, "b" black; E/H accepted for
-    // elephant/horse). On unreadable text returns false and leaves an empty
-    // board with red to move, as the rules library does.
-    bool SetFen(std::string_view fen);
+    // elephant/horse) exactly as strictly as the rules library: besides text
+    // that is no position, it refuses one where the side that has just moved
+    // stands in check or with its king facing the other, since the engine
+    // would answer by taking a king. On refusal leaves an empty board with red
+    // to move, as the rules library does.
+    enum class FenVerdict { Ok, Unreadable, KingExposed };
+    FenVerdict LoadFen(std::string_view fen);
+    bool SetFen(std::string_view fen) { return LoadFen(fen) == FenVerdict::Ok; }
     std::string Fen() const;
     void Clear();
 
@@ -156,6 +164,7 @@ private:
     void MovePiece(int from, int to);
     template <bool CapturesOnly, typename Visit> void Generate(Visit&& visit) const;
     bool KingSafeAfter(int from, int to) const;
+    bool OpponentKingExposed() const;
 
     // Mutable so that the legality test can try a move on the mailbox of a
     // const board and put it back; nothing else changes it behind const.
@@ -170,11 +179,11 @@ private:
     std::vector<State> state;            // state[i]: position after i moves
 };
 
-// Coordinates: a..i files left to right, 0..9 ranks from red's side (h2e2).
+// Coordinate text (h2e2) as in xiangqi/coords.h; "0000" for no move.
 std::string MoveToText(Move m);
 Move TextToMove(std::string_view text);  // 0 when the text is not four valid coordinate characters
 
-constexpr const char* StartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
+using xiangqi::StartFen;
 
 }  // namespace tarvik
 

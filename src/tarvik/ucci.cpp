@@ -1,5 +1,6 @@
 #include "ucci.h"
 
+#include <algorithm>
 #include <charconv>
 #include <istream>
 #include <ostream>
@@ -55,13 +56,70 @@ void UcciEngine::Send(const std::string& line) {
     out.flush();
 }
 
+LineRead ReadCommandLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* source = in.rdbuf();
+    bool tooLong = false;
+    for (;;) {
+        const int c = source->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (line.empty() && !tooLong) return LineRead::End;
+            break;
+        }
+        if (c == '\n') break;
+        if (line.size() < MaxLineBytes) line.push_back(static_cast<char>(c));
+        else tooLong = true;
+    }
+    if (tooLong) {
+        line.clear();
+        return LineRead::TooLong;
+    }
+    return LineRead::Line;
+}
+
+ParsedLimits ParseLimits(std::string_view args) {
+    const std::vector<std::string_view> w = Split(args);
+    ParsedLimits parsed;
+    SearchLimits& limits = parsed.limits;
+    bool unusable = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "infinite") {
+            limits.infinite = true;
+            continue;
+        }
+        if (w[i] != "depth" && w[i] != "nodes" && w[i] != "time") continue;
+        const int64_t value = i + 1 < w.size() ? ParseCount(w[i + 1]) : -1;
+        if (value <= 0) {
+            // The word after is left alone: it may be the next keyword.
+            unusable = true;
+            if (!parsed.problem.empty()) parsed.problem += "; ";
+            parsed.problem += std::string(w[i]) + " needs a positive number";
+            continue;
+        }
+        ++i;
+        if (w[i - 1] == "depth") limits.depth = static_cast<int>(std::min<int64_t>(value, MaxDepth));
+        else if (w[i - 1] == "nodes") limits.nodes = static_cast<uint64_t>(value);
+        else limits.timeMs = value;
+    }
+    if (unusable) limits.depth = 1;
+    return parsed;
+}
+
 void UcciEngine::Loop(std::istream& in) {
     std::string line;
-    while (std::getline(in, line))
+    for (;;) {
+        const LineRead read = ReadCommandLine(in, line);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            Send("info string line longer than " + std::to_string(MaxLineBytes) + " bytes ignored");
+            continue;
+        }
         if (!HandleLine(line)) return;
-    // Input has ended: nobody can send "stop" to an infinite search any more.
-    if (searchInfinite) StopSearch();
-    WaitForSearch();
+    }
+    // Input has ended: nobody is left to read an answer or to send "stop", so
+    // a running search, finite or not, ends now rather than when it would.
+    StopSearch();
 }
 
 void UcciEngine::WaitForSearch() {
@@ -155,8 +213,14 @@ void UcciEngine::SetPosition(std::string_view args) {
     if (!w.empty() && w[0] == "startpos") {
         board.SetFen(StartFen);
     } else if (!w.empty() && w[0] == "fen") {
-        if (!board.SetFen(Join(w, 1, movesAt))) {
+        switch (board.LoadFen(Join(w, 1, movesAt))) {
+        case Board::FenVerdict::Ok: break;
+        case Board::FenVerdict::Unreadable:
             Send("info string unreadable position, the board is empty");
+            return;
+        case Board::FenVerdict::KingExposed:
+            Send("info string impossible position: the side not to move is in check or the kings face each other;"
+                 " the board is empty");
             return;
         }
     } else {
@@ -175,35 +239,20 @@ void UcciEngine::SetPosition(std::string_view args) {
 
 void UcciEngine::Go(std::string_view args) {
     const std::vector<std::string_view> w = Split(args);
-    SearchLimits limits;
     for (size_t i = 0; i < w.size(); ++i) {
-        const bool hasValue = i + 1 < w.size();
-        const int64_t value = hasValue ? ParseCount(w[i + 1]) : -1;
-        if (w[i] == "infinite") {
-            limits.infinite = true;
-        } else if (w[i] == "perft") {
-            if (value < 0 || value > MaxPerftDepth) {
-                Send("info string perft depth must be 0 to " + std::to_string(MaxPerftDepth));
-                return;
-            }
-            Perft(static_cast<int>(value));
+        if (w[i] != "perft") continue;
+        const int64_t depth = i + 1 < w.size() ? ParseCount(w[i + 1]) : -1;
+        if (depth < 0 || depth > MaxPerftDepth) {
+            Send("info string perft depth must be 0 to " + std::to_string(MaxPerftDepth));
             return;
-        } else if (w[i] == "depth" || w[i] == "nodes" || w[i] == "time") {
-            if (value < 0) {
-                // Guessing at a limit could mean a search that never ends.
-                Send("info string " + std::string(w[i]) + " needs a number, nothing searched");
-                return;
-            }
-            ++i;
-            if (w[i - 1] == "depth") limits.depth = static_cast<int>(std::min<int64_t>(value, MaxDepth));
-            else if (w[i - 1] == "nodes") limits.nodes = static_cast<uint64_t>(value);
-            else limits.timeMs = value;
         }
-        // Other words (ponder, increments, moves to go) do not change a search
-        // that answers one move at a time.
+        Perft(static_cast<int>(depth));
+        return;
     }
+    const ParsedLimits parsed = ParseLimits(args);
+    if (!parsed.problem.empty()) Send("info string " + parsed.problem + ", searching one ply");
+    const SearchLimits limits = parsed.limits;
     stopRequested = false;
-    searchInfinite = limits.infinite;
     worker = std::thread([this, limits, position = board]() {
         const SearchResult result = search.Run(
             position, limits,

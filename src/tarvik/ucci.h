@@ -20,6 +20,29 @@
 
 namespace tarvik {
 
+// Longest command line the loop takes. Nothing a client needs to say comes
+// near it (a position with a thousand moves is about 5 KiB); a longer line is
+// refused without being kept whole, so endless input cannot exhaust memory.
+constexpr size_t MaxLineBytes = 64 * 1024;
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads up to and including the next newline. Keeps at most MaxLineBytes
+// characters in line and drops the rest of a longer one (TooLong). A last line
+// without a newline still counts as a line; End only when nothing was left.
+LineRead ReadCommandLine(std::istream& in, std::string& line);
+
+// The limits of a "go" line (perft aside). A limit that is zero, negative, not
+// a number or too large to read cannot be obeyed as written, and guessing a
+// larger one could mean a search that never ends: the search is then cut to
+// one ply, which still answers at once and still finds a mate in one. Words
+// the search has no use for (ponder, clock times, moves to go) are skipped.
+struct ParsedLimits {
+    SearchLimits limits;
+    std::string problem;  // what was wrong with the line, empty when nothing
+};
+ParsedLimits ParseLimits(std::string_view args);
+
 class UcciEngine {
 public:
     explicit UcciEngine(std::ostream& out);
@@ -50,7 +73,6 @@ private:
     Search search;
     std::thread worker;
     std::atomic<bool> stopRequested{false};
-    bool searchInfinite = false;
     std::mutex waitMutex;
     std::condition_variable stopSignal;
 };

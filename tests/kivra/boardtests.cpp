@@ -37,6 +37,12 @@ struct PerftCase {
     uint64_t nodes;
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const PerftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PerftTest : public testing::TestWithParam<PerftCase> {};
 
 TEST_P(PerftTest, CountsLegalMoveTree)
@@ -182,6 +188,11 @@ struct ShapeCase {
     const char* from;
     std::vector<const char*> targets;  // every pseudo-legal target, any order
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ShapeTest : public testing::TestWithParam<ShapeCase> {};
 

@@ -40,6 +40,12 @@ struct NotationCase {
     const char* traditional;
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const NotationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NotationTest : public testing::TestWithParam<NotationCase> {
 protected:
     void TearDown() override { KivraInit(0); }

@@ -92,6 +92,12 @@ struct MoveCase {
     int32_t status;
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TryMoveTest : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(TryMoveTest, MakesOrRefusesWithStatus)

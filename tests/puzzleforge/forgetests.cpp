@@ -22,6 +22,9 @@ struct PositionCase {
     bool legal;
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
+
 class Legality : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(Legality, Verdict)
@@ -111,6 +114,8 @@ struct MirrorCase {
     const char* mirrored;
 };
 
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
+
 class Mirror : public ::testing::TestWithParam<MirrorCase> {};
 
 TEST_P(Mirror, ReversesFilesAndShareOneKey)
@@ -173,6 +178,8 @@ struct ScoreOrder {
     int harder[5];
 };
 
+void PrintTo(const ScoreOrder& c, std::ostream* os) { *os << c.name; }
+
 class ScoreOrdering : public ::testing::TestWithParam<ScoreOrder> {};
 
 TEST_P(ScoreOrdering, HarderScoresHigher)
@@ -208,6 +215,8 @@ struct VerifyCase {
     bool ok;
     int plies;           // proven length when ok
 };
+
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }
 
 class Verifier : public ::testing::TestWithParam<VerifyCase> {};
 

@@ -33,6 +33,9 @@ struct PerftCase {
     std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
+
 class PerftTable : public ::testing::TestWithParam<PerftCase> {};
 
 TEST_P(PerftTable, CountsMatchKnownValues) {
@@ -61,7 +64,7 @@ TEST(Fen, RoundTripsAndAcceptsAlternativeLetters) {
     EXPECT_EQ(FromFen(StartFen).Fen(), StartFen);
     Board b = FromFen("rheakaehr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RHEAKAEHR r");
     EXPECT_EQ(b.Fen(), StartFen);
-    EXPECT_EQ(FromFen("4k4/9/9/9/9/9/9/9/9/4K4 b").SideToMove(), Black);
+    EXPECT_EQ(FromFen("3k5/9/9/9/9/9/9/9/9/4K4 b").SideToMove(), Black);
 }
 
 TEST(Fen, RejectsUnreadableTextWithAnEmptyBoard) {
@@ -73,6 +76,41 @@ TEST(Fen, RejectsUnreadableTextWithAnEmptyBoard) {
         Board b;
         EXPECT_FALSE(b.SetFen(bad)) << bad;
         EXPECT_EQ(b.Fen(), "9/9/9/9/9/9/9/9/9/9 w - - 0 1") << bad;
+    }
+}
+
+TEST(Fen, VerdictsMatchTheRulesLibrarysReader) {
+    using Verdict = Board::FenVerdict;
+    struct Case {
+        const char* why;
+        const char* fen;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"tab and line end as blanks", "3k5/9/9/9/9/9/9/9/9/4K4\tw\r\n", Verdict::Ok},
+        {"red to move in check", "5k3/9/9/9/9/9/9/9/9/r2K5 w", Verdict::Ok},
+        {"one screen between the kings", "4k4/9/9/9/9/9/9/9/4N4/4K4 w", Verdict::Ok},
+        {"advisor on the enemy's palace", "3k5/4A4/9/9/9/9/9/9/9/4K4 w", Verdict::Ok},
+        {"no side to move", "3k5/9/9/9/9/9/9/9/9/4K4", Verdict::Unreadable},
+        {"blank but no side", "3k5/9/9/9/9/9/9/9/9/4K4 ", Verdict::Unreadable},
+        {"upper case red", "3k5/9/9/9/9/9/9/9/9/4K4 W", Verdict::Unreadable},
+        {"upper case black", "3k5/9/9/9/9/9/9/9/9/4K4 B", Verdict::Unreadable},
+        {"kings face each other", "4k4/9/9/9/9/9/9/9/9/4K4 w", Verdict::KingExposed},
+        {"rook checks the side not to move", "3k5/9/9/9/9/9/9/9/9/3RK4 w", Verdict::KingExposed},
+        {"rook checks red, black to move", "5k3/9/9/9/9/9/9/9/9/r2K5 b", Verdict::KingExposed},
+        {"cannon over a screen", "4k4/4a4/9/9/4C4/9/9/9/9/3K5 w", Verdict::KingExposed},
+        {"horse", "3k5/9/4N4/9/9/9/9/9/9/4K4 w", Verdict::KingExposed},
+        {"pawn", "3k5/3P5/9/9/9/9/9/9/9/4K4 w", Verdict::KingExposed},
+        {"placed king next to an advisor", "9/9/9/9/9/9/9/9/4A4/3k1K3 w", Verdict::KingExposed},
+        {"placed king in an elephant's reach", "9/9/9/9/9/9/9/4k4/9/2BK5 w", Verdict::KingExposed},
+        {"placed kings side by side", "9/9/9/9/9/9/9/9/9/3kK4 w", Verdict::KingExposed},
+    };
+    for (const Case& c : cases) {
+        Board b;
+        EXPECT_EQ(b.LoadFen(c.fen), c.verdict) << c.why;
+        if (c.verdict != Verdict::Ok) {
+            EXPECT_EQ(b.Fen(), "9/9/9/9/9/9/9/9/9/9 w - - 0 1") << c.why;
+        }
     }
 }
 

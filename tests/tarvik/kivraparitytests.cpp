@@ -62,11 +62,22 @@ uint64_t KivraPerft(KivraPos& pos, int depth) {
     return n;
 }
 
+// A fixed-seed generator, so that every run plays the same games.
+auto RandomNumbers(uint64_t seed) {
+    return [seed]() mutable {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(seed >> 33);
+    };
+}
+
 struct ParityCase {
     const char* name;
     const char* fen;
     int depth;
 };
+
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.name; }
 
 class PerftParity : public ::testing::TestWithParam<ParityCase> {};
 
@@ -101,16 +112,98 @@ INSTANTIATE_TEST_SUITE_P(
         ParityCase{"BlockedElephantEyes", "3ak1b2/4a4/4b4/9/9/9/9/4B4/4A4/2BAK4 w - - 0 1", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The engine reads exactly the positions the library reads: otherwise the
+// trainer could set up a position the engine answers by taking a king.
+TEST(FenParity, SameVerdictOnATableOfTexts) {
+    const char* texts[] = {
+        StartFen,
+        "rheakaehr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RHEAKAEHR r",
+        "  3k5/9/9/9/9/9/9/9/9/4K4 b - - 12 40\r\n",
+        "3k5/9/9/9/9/9/9/9/9/4K4\tw",
+        "3k32/9/9/9/9/9/9/9/9/4K4 w",
+        "9/9/9/9/9/9/9/9/9/9 w",
+        "A7B/9/9/9/PPPPP4/9/9/9/9/4k4 b",
+        "",
+        "3k5/9/9/9/9/9/9/9/9/4K4",
+        "3k5/9/9/9/9/9/9/9/9/4K4 ",
+        "3k5/9/9/9/9/9/9/9/9/4K4 x",
+        "3k5/9/9/9/9/9/9/9/9/4K4 wb",
+        "3k5/9/9/9/9/9/9/9/9/4K4 W",
+        "3k5/9/9/9/9/9/9/9/9/4K4 B",
+        "3k5/9/9/9/9/9/9/9/4K4 w",
+        "3k5/9/9/9/9/9/9/9/9/4K4/ w",
+        "3k5/9/9/9/9/9/9/9/9/4K14 w",
+        "3k5/9/9/9/9/9/9/9/9/4K0 w",
+        "3k5/9/9/9/9/9/9/9/9/4K3\xE5 w",
+        "3k5/9/9/9/9/9/9/9/9/3KK4 w",
+        "3k5/9/9/9/9/9/9/9/9/BEB1K4 w",
+        "3k5/9/9/9/9/9/pppppp3/9/9/4K4 w",
+        "4k4/9/9/9/9/9/9/9/9/4K4 w",
+        "4k4/9/9/9/9/9/9/9/4N4/4K4 w",
+        "3k5/9/9/9/9/9/9/9/9/3RK4 w",
+        "5k3/9/9/9/9/9/9/9/9/r2K5 b",
+        "5k3/9/9/9/9/9/9/9/9/r2K5 w",
+        "9/9/9/9/9/9/9/9/4A4/3k1K3 w",
+        "9/9/9/9/9/9/9/4k4/9/2BK5 w",
+        "9/9/9/9/9/9/9/9/9/3kK4 w",
+    };
+    auto pos = std::make_unique<KivraPos>();
+    KivraInit(0);
+    for (const char* text : texts) {
+        Board board;
+        EXPECT_EQ(KivraFen2Board(pos.get(), text) != 0, board.SetFen(text)) << '"' << text << '"';
+    }
+}
+
+// Pieces anywhere, kings too, either side to move: many such placements leave
+// a king to be taken in ways no game reaches (an advisor beside a king that
+// has wandered into the other palace), and both readers must see each one.
+TEST(FenParity, SameVerdictOnRandomPlacements) {
+    static constexpr char Letters[] = "kaabbnnrrccppppp";
+    auto next = RandomNumbers(777);
+    auto pos = std::make_unique<KivraPos>();
+    KivraInit(0);
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        char grid[10][9] = {};
+        for (int side = 0; side < 2; ++side)
+            for (const char* l = Letters; *l; ++l) {
+                if (*l != 'k' && next() % 3 != 0) continue;
+                const int rank = static_cast<int>(next() % 10), file = static_cast<int>(next() % 9);
+                if (grid[rank][file] == 0) grid[rank][file] = side == 0 ? static_cast<char>(*l - 32) : *l;
+            }
+        std::string fen;
+        for (int rank = 0; rank < 10; ++rank) {
+            int empty = 0;
+            for (int file = 0; file < 9; ++file) {
+                if (grid[rank][file] == 0) {
+                    ++empty;
+                    continue;
+                }
+                if (empty) fen += static_cast<char>('0' + empty);
+                empty = 0;
+                fen += grid[rank][file];
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            if (rank < 9) fen += '/';
+        }
+        fen += next() % 2 ? " w" : " b";
+        Board board;
+        const bool mine = board.SetFen(fen);
+        ASSERT_EQ(KivraFen2Board(pos.get(), fen.c_str()) != 0, mine) << fen;
+        (mine ? accepted : refused)++;
+    }
+    // Both answers must really occur for the comparison to mean anything.
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(refused, 500);
+}
+
 // Random games from several starts: after every move both boards must agree
 // on the legal moves and on every verdict the trainer reads.
 TEST(RandomGames, SameMovesAndVerdictsAsTheRulesLibrary) {
     const char* starts[] = {StartFen, "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1",
                             "3k3R1/9/9/9/9/9/9/9/9/4K4 b", "3aka3/2P6/2N6/9/9/9/9/9/9/5K3 w - - 0 1"};
-    uint64_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(seed >> 33);
-    };
+    auto next = RandomNumbers(12345);
     auto pos = std::make_unique<KivraPos>();
     KivraInit(0);
     int compared = 0, repetitionDraws = 0;

@@ -40,6 +40,11 @@ public:
             waitpid(pid, nullptr, 0);
         }
     }
+    // Closes the engine's standard input, as a client does when it goes away.
+    void CloseInput() {
+        if (in >= 0) close(in);
+        in = -1;
+    }
     void Write(const std::string& line) {
         const std::string s = line + "\n";
         ASSERT_EQ(write(in, s.data(), s.size()), static_cast<ssize_t>(s.size()));
@@ -98,6 +103,34 @@ TEST(Process, HandshakeMateReplyAndQuit) {
     engine.Write("position fen 4k4/9/9/9/9/9/9/9/4r4/3K5 w - - 0 1");
     engine.Write("go nodes 10077696");
     EXPECT_EQ(engine.ReadUntil("nobestmove"), "nobestmove");
+    engine.Write("quit");
+    EXPECT_EQ(engine.ReadUntil("bye"), "bye");
+    EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// When the client goes away mid-search, the engine must not go on thinking
+// for a reader that is gone: every kind of search ends with the input.
+TEST(Process, EndOfInputEndsASearchAndTheProcess) {
+    const char* goLines[] = {"go depth 60", "go nodes 4000000000", "go time 3600000", "go infinite", "go"};
+    for (const char* go : goLines) {
+        EngineProcess engine;
+        engine.Write("position startpos");
+        engine.Write(go);
+        const std::string thinking = engine.ReadUntil("info depth ");
+        EXPECT_EQ(thinking.rfind("info depth ", 0), 0u) << go << ": " << thinking;
+        engine.CloseInput();
+        EXPECT_EQ(engine.WaitExit(10000), 0) << go;
+    }
+}
+
+TEST(Process, OverlongLineIsRefusedAndTheEngineAnswersOn) {
+    EngineProcess engine;
+    std::string huge(16 * 1024 * 1024, 'x');
+    huge.replace(0, 13, "position fen ");
+    engine.Write(huge);
+    EXPECT_EQ(engine.ReadLine(), "info string line longer than 65536 bytes ignored");
+    engine.Write("isready");
+    EXPECT_EQ(engine.ReadLine(), "readyok");
     engine.Write("quit");
     EXPECT_EQ(engine.ReadUntil("bye"), "bye");
     EXPECT_EQ(engine.WaitExit(), 0);

@@ -34,6 +34,9 @@ struct MateCase {
     int plies;  // exact length of the shortest forced mate, red to move
 };
 
+// A row prints as its name, in failure messages as in the test list.
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name; }
+
 // Solver-checked lengths; the first two have no defence to test.
 const MateCase Mates[] = {
     {"MateInOne", "2ba1a3/9/4k4/9/9/9/9/3K1R3/7R1/9 w - - 0 1", 1},

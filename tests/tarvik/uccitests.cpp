@@ -1,6 +1,7 @@
 // The protocol front end, driven line by line through string streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,135 @@ TEST(Ucci, UnreadablePositionLeavesAnEmptyBoard) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(StartsWith(lines[0], "info string unreadable position"));
     EXPECT_EQ(lines[1], "nobestmove");
+}
+
+// Positions the rules library refuses because a king could be taken: the
+// engine refuses them too rather than answer with the capture.
+TEST(Ucci, PositionWithAKingToTakeIsRefused) {
+    struct Case {
+        const char* why;
+        const char* fen;
+    };
+    const Case cases[] = {
+        {"kings face each other", "4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1"},
+        {"black, not to move, in check", "3k5/9/9/9/9/9/9/9/9/3RK4 w - - 0 1"},
+        {"red, not to move, in check", "5k3/9/9/9/9/9/9/9/9/r2K5 b - - 0 1"},
+        {"placed king next to an advisor", "9/9/9/9/9/9/9/9/4A4/3k1K3 w - - 0 1"},
+    };
+    for (const Case& c : cases) {
+        Dialogue d;
+        const auto lines = d.Send({std::string("position fen ") + c.fen, "go nodes 10077696"});
+        ASSERT_EQ(lines.size(), 2u) << c.why;
+        EXPECT_TRUE(StartsWith(lines[0], "info string impossible position")) << c.why << ": " << lines[0];
+        EXPECT_EQ(lines[1], "nobestmove") << c.why;
+        EXPECT_EQ(d.engine.Position().Fen(), "9/9/9/9/9/9/9/9/9/9 w - - 0 1") << c.why;
+    }
+}
+
+TEST(Ucci, ParseLimitsReadsWhatItCanAndCutsTheRestToOnePly) {
+    struct Case {
+        const char* args;
+        int depth;
+        uint64_t nodes;
+        int64_t timeMs;
+        bool infinite;
+        bool problem;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0, false, false},  // no limit at all: as deep as the search goes
+        {"infinite", 0, 0, 0, true, false},
+        {"depth 5", 5, 0, 0, false, false},
+        {"depth 500", MaxDepth, 0, 0, false, false},
+        {"nodes 10077696", 0, 10077696, 0, false, false},
+        {"time 1500", 0, 0, 1500, false, false},
+        {"depth 3 nodes 999 time 40", 3, 999, 40, false, false},
+        {"ponder wtime 1000 btime 1000 movestogo 5 depth 4", 4, 0, 0, false, false},
+        {"depth 0", 1, 0, 0, false, true},
+        {"depth -2", 1, 0, 0, false, true},
+        {"depth x", 1, 0, 0, false, true},
+        {"depth", 1, 0, 0, false, true},
+        {"nodes 0", 1, 0, 0, false, true},
+        {"nodes -1", 1, 0, 0, false, true},
+        {"nodes 99999999999999999999", 1, 0, 0, false, true},
+        {"time 0", 1, 0, 0, false, true},
+        {"time 1.5", 1, 0, 0, false, true},
+        {"depth 9 nodes 0", 1, 0, 0, false, true},  // one bad limit cuts the others too
+        {"nodes time 300", 1, 0, 300, false, true},   // a missing value does not swallow the next word
+        {"depth x infinite", 1, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        const ParsedLimits parsed = ParseLimits(c.args);
+        EXPECT_EQ(parsed.limits.depth, c.depth) << '"' << c.args << '"';
+        EXPECT_EQ(parsed.limits.nodes, c.nodes) << '"' << c.args << '"';
+        EXPECT_EQ(parsed.limits.timeMs, c.timeMs) << '"' << c.args << '"';
+        EXPECT_EQ(parsed.limits.infinite, c.infinite) << '"' << c.args << '"';
+        EXPECT_EQ(!parsed.problem.empty(), c.problem) << '"' << c.args << "\": " << parsed.problem;
+    }
+}
+
+// The deepest iteration an answer reported, from its "info depth N" lines.
+int DeepestInfo(const std::vector<std::string>& lines) {
+    int deepest = 0;
+    for (const std::string& l : lines)
+        if (StartsWith(l, "info depth ")) deepest = std::max(deepest, std::stoi(l.substr(11)));
+    return deepest;
+}
+
+// A limit that makes no sense still gets an answer, at once: a one-ply search
+// rather than none at all (the client would wait for ever) or one without end.
+TEST(Ucci, NonsenseLimitsAnswerAfterOnePly) {
+    const char* goLines[] = {"go nodes 0", "go nodes -1", "go depth 0", "go depth x", "go time 0",
+                             "go time -5", "go depth", "go nodes 99999999999999999999", "go depth 0 nodes 0 time 0"};
+    for (const char* go : goLines) {
+        Dialogue d;
+        const auto lines = d.Send({"position startpos", go});
+        ASSERT_GE(lines.size(), 2u) << go;
+        EXPECT_TRUE(StartsWith(lines.front(), "info string ")) << go << ": " << lines.front();
+        EXPECT_TRUE(StartsWith(lines.back(), "bestmove ")) << go << ": " << lines.back();
+        EXPECT_EQ(DeepestInfo(lines), 1) << go;
+        // Without a legal move the answer is still immediate.
+        const auto none = d.Send({"position fen 4k4/9/9/9/9/9/9/9/4r4/3K5 w - - 0 1", go});
+        ASSERT_FALSE(none.empty()) << go;
+        EXPECT_EQ(none.back(), "nobestmove") << go;
+    }
+}
+
+TEST(Ucci, ReadCommandLineKeepsAtMostTheLimit) {
+    const std::string atLimit(MaxLineBytes, 'x');
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::pair<LineRead, std::string>> reads;  // in order, then End
+    };
+    const Case cases[] = {
+        {"empty input", "", {}},
+        {"one line", "isready\n", {{LineRead::Line, "isready"}}},
+        {"last line without newline", "ucci\nisready", {{LineRead::Line, "ucci"}, {LineRead::Line, "isready"}}},
+        {"empty lines", "\n\n", {{LineRead::Line, ""}, {LineRead::Line, ""}}},
+        {"carriage return kept for the parser", "stop\r\n", {{LineRead::Line, "stop\r"}}},
+        {"exactly the limit", atLimit + "\nquit\n", {{LineRead::Line, atLimit}, {LineRead::Line, "quit"}}},
+        {"one over the limit", atLimit + "y\nquit\n", {{LineRead::TooLong, ""}, {LineRead::Line, "quit"}}},
+        {"far over the limit, no newline", std::string(3 * MaxLineBytes, 'z'), {{LineRead::TooLong, ""}}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.input);
+        std::string line = "left over";
+        for (const auto& [read, text] : c.reads) {
+            EXPECT_EQ(ReadCommandLine(in, line), read) << c.name;
+            EXPECT_EQ(line, text) << c.name;
+        }
+        EXPECT_EQ(ReadCommandLine(in, line), LineRead::End) << c.name;
+        EXPECT_TRUE(line.empty()) << c.name;
+    }
+}
+
+TEST(Ucci, OverlongLineIsRefusedAndTheLoopGoesOn) {
+    std::ostringstream out;
+    UcciEngine engine(out);
+    std::istringstream in("isready\n" + std::string(MaxLineBytes + 1, ' ') + "isready\nisready\nquit\n");
+    engine.Loop(in);
+    EXPECT_EQ(out.str(), "readyok\ninfo string line longer than " + std::to_string(MaxLineBytes) +
+                             " bytes ignored\nreadyok\nbye\n");
 }
 
 }  // namespace

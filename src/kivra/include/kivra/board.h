@@ -16,35 +16,34 @@
 #include <string>
 #include <string_view>
 
+#include <xiangqi/coords.h>
+
 namespace kivra {
 
 // src + 256 * dst; 0 is no move (no board square is below 51).
-using Move = uint32_t;
-inline constexpr Move NoMove = 0;
-
-constexpr Move PackMove(int src, int dst) { return Move(src) | Move(dst) << 8; }
-constexpr int MoveSrc(Move move) { return int(move & 0xFF); }
-constexpr int MoveDst(Move move) { return int(move >> 8 & 0xFF); }
+using xiangqi::Move;
+using xiangqi::NoMove;
+using xiangqi::PackMove;
+using xiangqi::MoveSrc;
+using xiangqi::MoveDst;
 
 inline constexpr int Red = 0;
 inline constexpr int Black = 1;
 
 enum Kind : int { King, Advisor, Elephant, Horse, Chariot, Cannon, Pawn, KindCount };
 
-inline constexpr int FileMin = 3, FileMax = 11;  // x of files a..i
-inline constexpr int RankMin = 3, RankMax = 12;  // y of black's and red's back ranks
+using xiangqi::FileMin;  // x of files a..i
+using xiangqi::FileMax;
+using xiangqi::RankMin;  // y of black's and red's back ranks
+using xiangqi::RankMax;
 inline constexpr int BlackBank = 7, RedBank = 8;  // y of the ranks beside the river
 inline constexpr int PalaceFileMin = 6, PalaceFileMax = 8;
 inline constexpr int BlackPalaceEnd = 5, RedPalaceEnd = 10;  // y of the palaces' front ranks
 
-constexpr int FileOf(int sq) { return sq & 15; }
-constexpr int RankOf(int sq) { return sq >> 4; }
-constexpr int MakeSquare(int x, int y) { return y * 16 + x; }
-constexpr bool OnBoard(int sq)
-{
-    return sq >= 0 && sq < 256 && FileOf(sq) >= FileMin && FileOf(sq) <= FileMax
-        && RankOf(sq) >= RankMin && RankOf(sq) <= RankMax;
-}
+using xiangqi::FileOf;
+using xiangqi::RankOf;
+using xiangqi::MakeSquare;
+constexpr bool OnBoard(int sq) { return xiangqi::IsOnBoard(sq); }
 
 // The half of the board a side starts on; red's is the lower one (y 8..12).
 constexpr bool OnOwnHalf(int sq, int side)
@@ -155,8 +154,7 @@ private:
 std::string MoveCoord(Move move);
 std::optional<Move> ParseMoveCoord(std::string_view text);
 
-inline constexpr std::string_view StartFen =
-    "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
+inline constexpr std::string_view StartFen = xiangqi::StartFen;
 
 }  // namespace kivra
 
