@@ -6,32 +6,17 @@
 using namespace Qt::StringLiterals;
 
 namespace mirel {
-namespace {
-
-QChar FileLetter(int square) { return QChar(94 + square % 16); }
-QChar RankDigit(int square) { return QChar(60 - square / 16); }
-
-bool IsFileLetter(QChar c) { return c >= u'a' && c <= u'i'; }
-bool IsRankDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-} // namespace
-
 QString MoveToCoord(int32_t move)
 {
-    const int src = MoveSrc(move), dst = MoveDst(move);
-    const QChar text[4] = {FileLetter(src), RankDigit(src), FileLetter(dst), RankDigit(dst)};
-    return QString(text, 4);
+    const xiangqi::CoordText text = xiangqi::MoveToCoord(xiangqi::Move(move));
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 int32_t CoordToMove(QStringView text)
 {
-    if (text.size() < 4)
-        return 0;
-    const int src = 16 * (60 - text[1].unicode()) + text[0].unicode() - 94;
-    const int dst = 16 * (60 - text[3].unicode()) + text[2].unicode() - 94;
-    if (src < 0 || src > 255 || dst < 0 || dst > 255)
-        return 0;
-    return PackMove(src, dst);
+    // Only Latin-1 text can name a move; anything else stays unreadable.
+    const QByteArray latin = text.left(5).toLatin1();
+    return int32_t(xiangqi::CoordToMove(std::string_view(latin.constData(), size_t(latin.size()))));
 }
 
 int32_t BestMoveOfLine(QStringView line)
@@ -39,12 +24,7 @@ int32_t BestMoveOfLine(QStringView line)
     constexpr QStringView prefix = u"bestmove ";
     if (!line.startsWith(prefix))
         return 0;
-    const QStringView text = line.mid(prefix.size());
-    if (text.size() < 4 || (text.size() > 4 && text[4] != u' '))
-        return 0;
-    if (!IsFileLetter(text[0]) || !IsRankDigit(text[1]) || !IsFileLetter(text[2]) || !IsRankDigit(text[3]))
-        return 0;
-    return CoordToMove(text);
+    return CoordToMove(line.mid(prefix.size()));
 }
 
 EngineLink::EngineLink(Clock& clock, const QString& path) : clock(clock), path(path) {}

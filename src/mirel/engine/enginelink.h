@@ -22,10 +22,11 @@ class Clock;
 // Four characters such as h2e2: file letter and rank digit of the source,
 // then of the destination.
 QString MoveToCoord(int32_t move);
-// The move of a coordinate text, 0 when it does not give two squares 0..255.
+// The move of a text that starts with four such characters, followed by
+// nothing or a blank; 0 for any other text.
 int32_t CoordToMove(QStringView text);
-// The move of a "bestmove" line: exactly four characters a-i, 0-9, a-i, 0-9
-// after "bestmove ", then the end of the line or a blank; 0 otherwise.
+// The move of a "bestmove" line: a coordinate text right after "bestmove ";
+// 0 otherwise.
 int32_t BestMoveOfLine(QStringView line);
 
 class EngineLink final : public Opponent {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kivra.h"
+#include "xiangqi/coords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,15 +29,11 @@ constexpr int BlackKing = 32;
 constexpr int MaxPuzzles = 4096;
 constexpr int CellCount = 90;
 
-constexpr int32_t PackMove(int src, int dst) { return src + 256 * dst; }
-constexpr int MoveSrc(int32_t move) { return move % 256; }
-constexpr int MoveDst(int32_t move) { return move / 256; }
-
-constexpr bool IsOnBoard(int square)
-{
-    const int x = square % 16, y = square / 16;
-    return square >= 0 && square < 256 && x >= 3 && x <= 11 && y >= 3 && y <= 12;
-}
+// Moves are 32-bit here, as the rules library exchanges them.
+constexpr int32_t PackMove(int src, int dst) { return int32_t(xiangqi::PackMove(src, dst)); }
+constexpr int MoveSrc(int32_t move) { return xiangqi::MoveSrc(xiangqi::Move(move)); }
+constexpr int MoveDst(int32_t move) { return xiangqi::MoveDst(xiangqi::Move(move)); }
+using xiangqi::IsOnBoard;
 
 // Cell i of the board, counted row by row from the top left, shows square
 // SquareOfCell(i).
