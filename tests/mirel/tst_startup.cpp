@@ -5,10 +5,13 @@
 #include "app/mirelapp.h"
 #include "display/boardview.h"
 #include "doubles.h"
+#include "settings/settingsstore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -265,6 +268,7 @@ private slots:
         auto app = MakeApp();
         app->realEngine = true;
         bool enabledAfterPass = false;
+        bool passKeptAtOnce = false;
         app->whileRunning = [&](RecordingApp& a) {
             QCOMPARE(a.mainForm->windowTitle(), u"第 1 关 - Mirel"_s);
             // The chariot b7 to b9 mates; a right-button press works like a left one.
@@ -274,11 +278,15 @@ private slots:
             press(16 * 5 + 4, Qt::RightButton);
             press(16 * 3 + 4, Qt::LeftButton);
             enabledAfterPass = a.mainForm->mnGameNext->isEnabled() && a.mainForm->btnRetract->isEnabled();
+            // The pass is kept at once, not only at the close.
+            passKeptAtOnce = store.values.value(test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Last"_s)) == u"1"_s
+                && !store.HasUnflushed();
         };
         QCOMPARE(app->Run(), 0);
         QFile::remove(programDir.filePath(u"tarvik"_s));
         QCOMPARE(int(app->play.gameResult), int(Passed));
         QVERIFY(enabledAfterPass);
+        QVERIFY(passKeptAtOnce);
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].text, u"恭喜你过关！"_s);
         QCOMPARE(store.values[test::MemorySettingsStore::Path(u"Vantor"_s, u"Mirel"_s, u"Last"_s)], u"1"_s);
@@ -317,6 +325,25 @@ private slots:
         QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(app->play.boardPos->plyCount, 0);
         QCOMPARE(app->steps.last(), u"UnloadHiddenWindows"_s);
+    }
+
+    void unreadableSettingsAreReportedOnce()
+    {
+        // A folder where the settings file should be: nothing can read it,
+        // and nothing may be written in its place.
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkpath(u"Vantor.ini"_s));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        IniSettingsStore ini;
+        auto app = std::make_unique<RecordingApp>(Services{ini, prompts, clock, sound}, programDir.path(),
+                                                  SystemFacts{936, 9000}, false);
+        app->whileRunning = [](RecordingApp& a) { a.options.MoveDelay = 4; };
+        QCOMPARE(app->Run(), 0);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));
+        QVERIFY2(prompts.shown[0].text.startsWith(u"无法读取设置文件 "_s + config.filePath(u"Vantor.ini"_s)),
+                 qPrintable(prompts.shown[0].text));
+        QVERIFY(QFileInfo(config.filePath(u"Vantor.ini"_s)).isDir());
     }
 
     void earlierCopyDetected()

@@ -57,9 +57,24 @@ MirelApp::MirelApp(Services services, const QString& programDir, SystemFacts fac
     // The engine gets ready while the program reads its settings and builds
     // its window; StartEngine then only collects the handshake.
     engine->Launch();
+    services.store.onProblem = [this](const QString& fileName, SettingsProblem problem) {
+        settingsProblems.append({fileName, problem});
+        if (scriptKnown)
+            ReportSettingsProblems();
+    };
 }
 
-MirelApp::~MirelApp() = default;
+MirelApp::~MirelApp() { services.store.onProblem = nullptr; }
+
+void MirelApp::ReportSettingsProblems()
+{
+    // Taken out first: the box may run events that report again.
+    const auto pending = std::exchange(settingsProblems, {});
+    for (const auto& [fileName, problem] : pending)
+        services.prompts.MessageBox(SettingsProblemText(fileName, problem), StyleWarning);
+}
+
+void MirelApp::KeepProgress() { mirel::SaveProgress(services.store, play, saved); }
 
 QString MirelApp::AppPathOf(const QString& programDir)
 {
@@ -168,6 +183,8 @@ void MirelApp::LoadOptions()
 {
     mirel::LoadOptions(services.store, facts, options);
     SetTextScript(options.Language);
+    scriptKnown = true;
+    ReportSettingsProblems();
 }
 
 void MirelApp::KivraInit()
@@ -231,6 +248,7 @@ void MirelApp::CreateMainWindow()
     LoadWindow();
     level = std::make_unique<Level>(Level::Parts{play, options, w, *engine, services.prompts,
                                                  services.clock, services.sound, appPath});
+    level->onProgress = [this] { KeepProgress(); };
     RouteCommands();
     engine->onBusy = [](bool busy) {
         if (busy)

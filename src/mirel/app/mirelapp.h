@@ -8,11 +8,13 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "play/boardstate.h"
 #include "usercentre/loginstate.h"
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <future>
 #include <memory>
@@ -119,6 +121,11 @@ protected:
     SystemFacts facts;
 
 private:
+    // Keeps the progress as soon as it changes.
+    void KeepProgress();
+    // Shows each settings problem the store has reported, once; the text
+    // needs the script, which the options give.
+    void ReportSettingsProblems();
     // Paints the built-in pictures of the chosen window size on a thread of
     // its own while start-up goes on; LoadWindow takes them.
     void PreparePictures();
@@ -133,6 +140,8 @@ private:
         QList<QImage> pieces;
     };
     std::future<Pictures> pictures;
+    QList<QPair<QString, SettingsProblem>> settingsProblems;
+    bool scriptKnown = false;
 };
 
 } // namespace mirel
