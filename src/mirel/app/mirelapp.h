@@ -31,9 +31,6 @@ class SoundPlayer;
 class Prompts;
 class SettingsStore;
 
-// The user-centre request state; the first request of a run waits for the
-// player to confirm the login.
-enum RequestStateValue : int16_t { RequestDone = 0, RequestAskFirst = 1, RequestFailed = 2, RequestNotDone = 3 };
 
 struct Services {
     SettingsStore& store;

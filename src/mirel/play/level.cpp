@@ -234,21 +234,18 @@ void Level::ShowHint()
     }
     s.hintUsed = true;
     const EngineAnswer answer = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), *s.boardPos);
-    int32_t move = answer.move;
-    if (move != 0) {
-        // A hint the rules refuse is no hint.
-        int32_t status = 0;
-        if (KivraTryMove(s.boardPos.get(), &status, move)) {
-            KivraUndoMove(s.boardPos.get());
-        } else {
+    const int32_t move = answer.move;
+    // A position without a move has nothing to show, and a move the rules
+    // refuse is no hint.
+    QString warning = EngineProblemText(answer.problem, p.opponent.EnginePath());
+    int32_t status = 0;
+    if (move != 0 && KivraTryMove(s.boardPos.get(), &status, move)) {
+        KivraUndoMove(s.boardPos.get());
+    } else {
+        if (move != 0) {
             p.opponent.ReplyRefused();
-            p.prompts.MessageBox(IllegalReplyText(p.opponent.EnginePath()), StyleWarning);
-            return;
+            warning = IllegalReplyText(p.opponent.EnginePath());
         }
-    }
-    if (move == 0) {
-        // A position without a move has nothing to show.
-        const QString warning = EngineProblemText(answer.problem, p.opponent.EnginePath());
         if (!warning.isEmpty())
             p.prompts.MessageBox(warning, StyleWarning);
         return;

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace mirel {
 
 constexpr int LoginTokenLength = 32;
+
+// The user-centre request state; the first request of a run waits for the
+// player to confirm the login.
+enum RequestStateValue : int16_t { RequestDone = 0, RequestAskFirst = 1, RequestFailed = 2, RequestNotDone = 3 };
 
 struct LoginState {
     QString UserName;
