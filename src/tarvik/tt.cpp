@@ -6,15 +6,21 @@ namespace tarvik {
 
 void TranspositionTable::Resize(size_t mb) {
     mb = std::clamp<size_t>(mb, 1, 4096);
-    size_t count = 1;
+    count = 1;
     while (count * 2 * sizeof(Bucket) <= mb * 1024 * 1024) count *= 2;
-    buckets.assign(count, Bucket{});
+    buckets.clear();
     buckets.shrink_to_fit();
     mask = count - 1;
     megabytes = mb;
 }
 
-void TranspositionTable::Clear() { std::fill(buckets.begin(), buckets.end(), Bucket{}); }
+void TranspositionTable::Clear() {
+    if (buckets.size() != count) {
+        buckets.assign(count, Bucket{});
+        return;
+    }
+    std::fill(buckets.begin(), buckets.end(), Bucket{});
+}
 
 const TTEntry* TranspositionTable::Probe(Key key) const {
     const Bucket& b = buckets[key & mask];

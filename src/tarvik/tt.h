@@ -2,6 +2,8 @@
 // Search user and cleared before every search so that equal requests give
 // equal answers. Scores are stored relative to the node they belong to; the
 // search converts mate scores from and to root distance at the boundary.
+// The memory is taken at the first Clear(), not when the size is set, so that
+// the engine answers "ucci" without first touching megabytes of memory.
 #ifndef TARVIK_TT_H
 #define TARVIK_TT_H
 
@@ -39,6 +41,7 @@ private:
         TTEntry recent;  // always replaced
     };
     std::vector<Bucket> buckets;
+    size_t count = 0;   // buckets once allocated
     size_t mask = 0;
     size_t megabytes = 0;
 };

@@ -265,20 +265,18 @@ void MirelApp::StartLevel() { level->StartLevel(); }
 void MirelApp::PreparePictures()
 {
     const BoardSize size = options.LargeGui ? BoardSize::Large : BoardSize::Small;
-    pictures = std::async(std::launch::async, [size] {
-        return Pictures{BuiltinPictures::Board(size), BuiltinPictures::Pieces(size)};
-    });
+    boardPicture = std::async(std::launch::async, [size] { return BuiltinPictures::Board(size); });
+    piecePictures = std::async(std::launch::async, [size] { return BuiltinPictures::Pieces(size); });
 }
 
 void MirelApp::LoadWindow()
 {
     // The built-in pictures first; style files, once chosen, replace them.
-    if (!pictures.valid())
+    if (!boardPicture.valid())
         PreparePictures();
-    const Pictures built = pictures.get();
-    mainForm->board->SetBoardPicture(QPixmap::fromImage(built.board));
+    mainForm->board->SetBoardPicture(QPixmap::fromImage(boardPicture.get()));
     std::array<QPixmap, BoardView::PieceTableSize> table;
-    const QList<QImage>& pieces = built.pieces;
+    const QList<QImage> pieces = piecePictures.get();
     for (int i = 0; i < BoardView::PieceTableSize && i < pieces.size(); ++i)
         table[size_t(i)] = QPixmap::fromImage(pieces[i]);
     mainForm->board->SetPieceTable(table);

@@ -123,8 +123,8 @@ private:
     // Shows each settings problem the store has reported, once; the text
     // needs the script, which the options give.
     void ReportSettingsProblems();
-    // Paints the built-in pictures of the chosen window size on a thread of
-    // its own while start-up goes on; LoadWindow takes them.
+    // Paints the built-in board and pieces of the chosen window size on two
+    // threads of their own while start-up goes on; LoadWindow takes them.
     void PreparePictures();
     void LoadWindow();
     void RouteCommands();
@@ -132,11 +132,8 @@ private:
     void Shutdown();
 
     QEventLoop* idleLoop = nullptr;
-    struct Pictures {
-        QImage board;
-        QList<QImage> pieces;
-    };
-    std::future<Pictures> pictures;
+    std::future<QImage> boardPicture;
+    std::future<QList<QImage>> piecePictures;
     QList<QPair<QString, SettingsProblem>> settingsProblems;
     bool scriptKnown = false;
 };
