@@ -241,8 +241,13 @@ private slots:
     void playerMates()
     {
         level->StartLevel();
+        qsizetype boxesWhenKept = -1;
+        level->onProgress = [&] { boxesWhenKept = prompts.shown.size(); };
         Click("b7");
         Click("b9");
+        level->onProgress = nullptr;
+        // The pass is kept before its message is shown.
+        QCOMPARE(boxesWhenKept, 0);
         QCOMPARE(int(play.gameResult), int(Passed));
         QCOMPARE(Sounds(), (QStringList{u"CLICK"_s, u"WIN"_s}));
         QCOMPARE(int(play.lastLevel), 1);
@@ -504,8 +509,12 @@ private slots:
         play.puzzleList = {MateInOne, fen, MateInOne};
         play.currLevel = 1;
         play.lastLevel = 1;
+        // Held back until released, as at start-up before the window is up.
+        bad.HoldWarnings(true);
         bad.StartLevel();
         QVERIFY(bad.LevelInvalid());
+        QVERIFY(prompts.shown.isEmpty());
+        bad.HoldWarnings(false);
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].text, u"第 2 关的局面无效，无法进行。"_s);
         QCOMPARE(prompts.shown[0].styleOrIcon, int(StyleWarning));

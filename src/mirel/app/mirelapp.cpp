@@ -260,7 +260,12 @@ void MirelApp::CreateMainWindow()
 
 void MirelApp::ResetLevelClock() { mirel::ResetLevelClock(play, services.clock); }
 
-void MirelApp::StartLevel() { level->StartLevel(); }
+void MirelApp::StartLevel()
+{
+    // A warning about the first level waits until the window is up.
+    level->HoldWarnings(true);
+    level->StartLevel();
+}
 
 void MirelApp::PreparePictures()
 {
@@ -325,6 +330,7 @@ void MirelApp::ShowMainWindow()
     mainForm->show();
     // The audio device opens once the window is up, before the first click.
     QTimer::singleShot(0, mainForm.get(), [this] {
+        level->HoldWarnings(false);
         services.sound.Prepare();
         StartupTimes::Mark("audio, after the window");
     });

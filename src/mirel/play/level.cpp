@@ -40,9 +40,22 @@ void Level::StartLevel()
     s.gameResult = Failed;
     p.view.EnableHint(false);
     p.view.EnableNext(s.currLevel < s.puzzleCount - 1);
-    p.prompts.MessageBox(PickText({u"第 %1 关的局面无效，无法进行。"_s, u"第 %1 關的局面無效，無法進行。"_s})
-                             .arg(s.currLevel + 1),
-                         StyleWarning);
+    Warn(PickText({u"第 %1 关的局面无效，无法进行。"_s, u"第 %1 關的局面無效，無法進行。"_s}).arg(s.currLevel + 1));
+}
+
+void Level::Warn(const QString& text)
+{
+    if (holdWarnings)
+        heldWarning = text;
+    else
+        p.prompts.MessageBox(text, StyleWarning);
+}
+
+void Level::HoldWarnings(bool hold)
+{
+    holdWarnings = hold;
+    if (!hold && !heldWarning.isEmpty())
+        p.prompts.MessageBox(std::exchange(heldWarning, QString()), StyleWarning);
 }
 
 bool Level::Playable(bool readable)
@@ -86,6 +99,12 @@ int16_t Level::JudgeMove(int32_t status)
             IconMessageBox(p.prompts, PickText({u"请再接再厉！"_s, u"請再接再厲！"_s}), QString(), IconFrown);
             return Failed;
         }
+        // Unlocked and kept before anything is shown, so that a program
+        // killed while the message is up has not lost the pass.
+        if (s.currLevel == s.lastLevel) {
+            s.lastLevel = s.currLevel + 1;
+            ProgressChanged();
+        }
         p.view.EnableVantor(true);
         if (s.currLevel < s.puzzleCount - 1)
             p.view.EnableNext(true);
@@ -97,10 +116,6 @@ int16_t Level::JudgeMove(int32_t status)
                        allDone ? PickText({u"恭喜你闯过所有关卡！"_s, u"恭喜你闖過所有關卡！"_s})
                                : PickText({u"恭喜你过关！"_s, u"恭喜你過關！"_s}),
                        QString(), IconSmile);
-        if (s.currLevel == s.lastLevel) {
-            s.lastLevel = s.currLevel + 1;
-            ProgressChanged();
-        }
         return Passed;
     }
     if (status & (KIVRA_REPETITION | KIVRA_DRAW_RULE)) {

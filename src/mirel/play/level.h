@@ -50,6 +50,10 @@ public:
     // attempt cannot be played and only moving on is offered.
     bool LevelInvalid() const { return invalid; }
 
+    // While held, the warning of a level that cannot be played waits (the
+    // window is not up yet at start-up); releasing shows it.
+    void HoldWarnings(bool hold);
+
     // Called when lastLevel or currLevel has changed, so that progress is
     // kept at once.
     std::function<void()> onProgress;
@@ -75,8 +79,12 @@ private:
     // The board without marks, nothing selected, the attempt in play.
     void RedrawInPlay();
 
+    void Warn(const QString& text);
+
     Parts p;
     bool invalid = false;
+    bool holdWarnings = false;
+    QString heldWarning;
 };
 
 } // namespace mirel
