@@ -433,6 +433,8 @@ private slots:
         // a0 holds no piece: the rules refuse the move.
         QTest::newRow("illegal") << EngineAnswer{PackMove(Sq("a0"), Sq("a1")), EngineProblem::None}
                                  << u"引擎给出了违反规则的着法：/opt/Mirel/tarvik"_s << 1;
+        QTest::newRow("no move, although black has one") << EngineAnswer{0, EngineProblem::NoMove}
+                                                         << u"引擎给出了违反规则的着法：/opt/Mirel/tarvik"_s << 1;
         QTest::newRow("closing") << EngineAnswer{0, EngineProblem::Aborted} << QString() << 0;
     }
     void engineWithoutAnswer()
@@ -469,22 +471,24 @@ private slots:
 
     void hintWithoutAnswer()
     {
-        // A hint where the side to move has no move shows nothing at all.
+        // Red has a move whenever a hint can be asked: no move is a wrong
+        // answer, and a failed request says why; neither blinks anything.
         ScriptedOpponent scripted;
-        scripted.answers = {{0, EngineProblem::NoMove}, {0, EngineProblem::Ended}};
+        scripted.answers = {{0, EngineProblem::NoMove}, {0, EngineProblem::Ended}, {0, EngineProblem::Aborted}};
         Level quiet(Level::Parts{play, options, view, scripted, prompts, clock, sound, u"/opt/Mirel/"_s});
         quiet.StartLevel();
         clock.now += 60;
         view.draws.clear();
         quiet.ShowHint();
-        QVERIFY(prompts.shown.isEmpty());
-        QVERIFY(view.draws.isEmpty());
-        // A failed one says why.
+        QCOMPARE(scripted.refused, 1);
         quiet.ShowHint();
-        QCOMPARE(prompts.shown.size(), 1);
-        QVERIFY(prompts.shown[0].text.startsWith(u"引擎已停止运行："_s));
+        quiet.ShowHint();
+        QCOMPARE(prompts.shown.size(), 2);
+        QVERIFY(prompts.shown[0].text.startsWith(u"引擎给出了违反规则的着法："_s));
+        QVERIFY(prompts.shown[1].text.startsWith(u"引擎已停止运行："_s));
         QVERIFY(view.draws.isEmpty());
-        QCOMPARE(scripted.asked, 2);
+        QCOMPARE(scripted.asked, 3);
+        QCOMPARE(scripted.refused, 1);
     }
 
     void refusedPositions_data()

@@ -185,6 +185,12 @@ void Level::ClickSquare(int sq)
     // 6. The engine's reply.
     if (s.gameResult == InPlay) {
         const EngineAnswer answer = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), pos);
+        if (answer.problem == EngineProblem::NoMove) {
+            // Black has a move, or the attempt would have ended above.
+            p.opponent.ReplyRefused();
+            EngineFailed(IllegalReplyText(p.opponent.EnginePath()));
+            return;
+        }
         if (answer.move == 0) {
             EngineFailed(EngineProblemText(answer.problem, p.opponent.EnginePath()));
             return;
@@ -250,14 +256,14 @@ void Level::ShowHint()
     s.hintUsed = true;
     const EngineAnswer answer = p.opponent.AskEngine(s.puzzleList.value(s.currLevel), *s.boardPos);
     const int32_t move = answer.move;
-    // A position without a move has nothing to show, and a move the rules
-    // refuse is no hint.
+    // A hint is asked only while red has a move: no move, or one the rules
+    // refuse, is a wrong answer.
     QString warning = EngineProblemText(answer.problem, p.opponent.EnginePath());
     int32_t status = 0;
     if (move != 0 && KivraTryMove(s.boardPos.get(), &status, move)) {
         KivraUndoMove(s.boardPos.get());
     } else {
-        if (move != 0) {
+        if (move != 0 || answer.problem == EngineProblem::NoMove) {
             p.opponent.ReplyRefused();
             warning = IllegalReplyText(p.opponent.EnginePath());
         }
