@@ -1,0 +1,300 @@
+#include "mateprover.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarvik {
+
+namespace {
+
+// A quiet move leaves the defender free: it starts with a larger proof
+// number than a check with as many replies, so checks are tried first.
+constexpr uint32_t QuietPenalty = 8;
+// The table holds at most this many positions; a search that would need
+// more stops as if its budget were spent.
+constexpr size_t MaxEntries = size_t(1) << 21;
+
+uint32_t Add(uint32_t a, uint32_t b) { return std::min<uint64_t>(uint64_t(a) + b, MateProver::Infinity); }
+
+}  // namespace
+
+bool MateProver::OutOfBudget() const {
+    if (budget && nodes >= budget) return true;
+    if (table.size() >= MaxEntries) return true;
+    return stopFlag && (nodes & 1023) == 0 && stopFlag->load(std::memory_order_relaxed);
+}
+
+void MateProver::StoreProven(int length) {
+    Entry& e = table[board->GetKey()];
+    if (e.provenLen < 0 || length < e.provenLen) e.provenLen = static_cast<int16_t>(length);
+    // Working numbers of another bound say nothing about this result.
+    e.bound = -1;
+}
+
+void MateProver::StoreDisproven(int remaining) {
+    Entry& e = table[board->GetKey()];
+    if (remaining > e.disproven) e.disproven = static_cast<int16_t>(remaining);
+    e.bound = -1;
+}
+
+int MateProver::ProvenWithin(int bound) const {
+    const auto it = table.find(board->GetKey());
+    if (it == table.end() || it->second.provenLen < 0 || it->second.provenLen > bound) return -1;
+    return it->second.provenLen;
+}
+
+// The numbers of the position just reached, seen from the node that is to
+// move there (attacker or defender) with remaining plies.
+void MateProver::Lookup(bool attacker, int remaining, uint32_t& pn, uint32_t& dn, bool& pathDraw) {
+    pathDraw = false;
+    // A position met before, in this line or the game before it, is no way
+    // to a mate: the attacker gets nothing from going round in circles.
+    if (board->FindOccurrences().count > 0) {
+        pathDraw = true;
+        pn = Infinity;
+        dn = 0;
+        return;
+    }
+    if (const auto it = table.find(board->GetKey()); it != table.end()) {
+        const Entry& e = it->second;
+        if (e.provenLen >= 0 && e.provenLen <= remaining) {
+            pn = 0;
+            dn = Infinity;
+            return;
+        }
+        if (e.disproven >= remaining) {
+            pn = Infinity;
+            dn = 0;
+            return;
+        }
+        if (e.bound == remaining) {
+            pn = e.pn;
+            dn = e.dn;
+            return;
+        }
+    }
+    if (attacker) {
+        pn = 1;
+        dn = 1;
+    } else {
+        // The defender's replies: the fewer, the likelier the proof.
+        const int replies = board->CountLegal();
+        pn = static_cast<uint32_t>(std::max(1, replies)) + (board->InCheck() ? 0 : QuietPenalty);
+        dn = 1;
+    }
+}
+
+void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn, uint32_t& pn, uint32_t& dn) {
+    ++nodes;
+    struct Child {
+        Move move;
+        Key key;
+        uint32_t pn, dn;
+        bool pathDraw;
+    };
+    std::array<Child, MaxMoves> children;
+    int count = 0;
+
+    if (attacker && (remaining < 1 || board->DrawByRule())) {
+        StoreDisproven(remaining);
+        pn = Infinity;
+        dn = 0;
+        return;
+    }
+    MoveList list;
+    board->GenerateLegal(list);
+    for (Move m : list) {
+        board->MakeMove(m);
+        if (board->RepetitionState() == Repetition::Forbidden) {
+            board->UndoMove();
+            continue;
+        }
+        Child& c = children[count++];
+        c.move = m;
+        c.key = board->GetKey();
+        Lookup(!attacker, remaining - 1, c.pn, c.dn, c.pathDraw);
+        board->UndoMove();
+    }
+    if (count == 0) {
+        // A side without a move has lost: a mate for the attacker when the
+        // defender is stuck, none when the attacker is.
+        if (attacker) {
+            StoreDisproven(remaining);
+            pn = Infinity;
+            dn = 0;
+        } else {
+            StoreProven(0);
+            pn = 0;
+            dn = Infinity;
+        }
+        return;
+    }
+    if (!attacker && (remaining < 2 || board->DrawByRule())) {
+        StoreDisproven(remaining);
+        pn = Infinity;
+        dn = 0;
+        return;
+    }
+
+    bool pathDraw = false;
+    for (;;) {
+        // This node's numbers from its children's.
+        uint32_t best = Infinity, second = Infinity, total = 0;
+        int bestIndex = -1;
+        pathDraw = false;
+        for (int i = 0; i < count; ++i) {
+            const Child& c = children[i];
+            const uint32_t mine = attacker ? c.pn : c.dn;
+            const uint32_t other = attacker ? c.dn : c.pn;
+            total = Add(total, other);
+            if (mine < best) {
+                second = best;
+                best = mine;
+                bestIndex = i;
+            } else if (mine < second) {
+                second = mine;
+            }
+            pathDraw = pathDraw || c.pathDraw;
+        }
+        pn = attacker ? best : total;
+        dn = attacker ? total : best;
+        if (pn >= thpn || dn >= thdn || pn == 0 || dn == 0 || OutOfBudget()) break;
+
+        Child& c = children[bestIndex];
+        uint32_t childThpn, childThdn;
+        if (attacker) {
+            childThpn = std::min(thpn, Add(second, 1));
+            childThdn = Add(thdn - dn, c.dn);
+        } else {
+            childThdn = std::min(thdn, Add(second, 1));
+            childThpn = Add(thpn - pn, c.pn);
+        }
+        board->MakeMove(c.move);
+        Mid(!attacker, remaining - 1, childThpn, childThdn, c.pn, c.dn);
+        board->UndoMove();
+    }
+
+    if (pn == 0) {
+        // The length of the proof found: the quickest proved move for the
+        // attacker, the slowest reply for the defender.
+        int length = attacker ? Infinity : 0;
+        for (int i = 0; i < count; ++i) {
+            const Child& c = children[i];
+            if (attacker && c.pn != 0) continue;
+            const auto it = table.find(c.key);
+            const int len = it == table.end() ? remaining - 1 : it->second.provenLen;
+            length = attacker ? std::min(length, len) : std::max(length, len);
+        }
+        StoreProven(length + 1);
+        return;
+    }
+    // A refutation that rests on a repetition holds only for this line.
+    if (dn == 0 && !pathDraw) {
+        StoreDisproven(remaining);
+        return;
+    }
+    if (dn != 0) {
+        Entry& e = table[board->GetKey()];
+        e.pn = pn;
+        e.dn = dn;
+        e.bound = static_cast<int16_t>(remaining);
+    }
+}
+
+bool MateProver::Search(int bound) {
+    uint32_t pn = 0, dn = 0;
+    Mid(true, bound, Infinity, Infinity, pn, dn);
+    return pn == 0;
+}
+
+Move MateProver::ShortestRootMove(int bound, int& length) {
+    MoveList list;
+    board->GenerateLegal(list);
+    Move best = 0;
+    length = -1;
+    for (Move m : list) {
+        board->MakeMove(m);
+        const int len = board->RepetitionState() != Repetition::Forbidden ? ProvenWithin(bound - 1) : -1;
+        board->UndoMove();
+        if (len >= 0 && (length < 0 || len < length)) {
+            length = len;
+            best = m;
+        }
+    }
+    if (best) ++length;
+    return best;
+}
+
+MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t nodeBudget,
+                                        const std::atomic<bool>* stop) {
+    board = &position;
+    stopFlag = stop;
+    table.clear();
+    nodes = 0;
+    budget = nodeBudget;
+    rootPly = position.PlyCount();
+    Result result;
+    int bound = maxPlies;
+    // The first proof may be long; each next search asks for a shorter one,
+    // until none is found: the last one found is then the shortest.
+    while (bound >= 1) {
+        if (!Search(bound)) {
+            if (result.proven && !OutOfBudget()) result.exact = true;
+            break;
+        }
+        int length = 0;
+        const Move move = ShortestRootMove(bound, length);
+        if (!move) break;
+        result.proven = true;
+        result.move = move;
+        result.plies = length;
+        if (length <= 1) {
+            result.exact = true;
+            break;
+        }
+        bound = length - 2;
+    }
+    result.nodes = nodes;
+    return result;
+}
+
+MateProver::Result MateProver::LongestDefence(Board& position, int maxPlies, uint64_t nodeBudget,
+                                             const std::atomic<bool>* stop) {
+    Result result;
+    MoveList list;
+    position.GenerateLegal(list);
+    uint64_t spent = 0;
+    bool exact = true;
+    int allowed = 0;
+    for (Move m : list) {
+        position.MakeMove(m);
+        if (position.RepetitionState() == Repetition::Forbidden) {
+            position.UndoMove();
+            continue;
+        }
+        ++allowed;
+        const uint64_t left = nodeBudget > spent ? nodeBudget - spent : 1;
+        const Result reply = ProveMate(position, maxPlies - 1, left, stop);
+        position.UndoMove();
+        spent += reply.nodes;
+        if (!reply.proven) {
+            // This reply is not proved lost: the prover cannot say which
+            // defence is longest.
+            result = {};
+            result.nodes = spent;
+            return result;
+        }
+        exact = exact && reply.exact;
+        if (!result.move || reply.plies + 1 > result.plies) {
+            result.move = m;
+            result.plies = reply.plies + 1;
+        }
+    }
+    // With no reply at all the side to move is mated already.
+    result.proven = true;
+    result.exact = exact;
+    result.nodes = spent;
+    return result;
+}
+
+}  // namespace tarvik
