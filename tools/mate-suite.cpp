@@ -4,7 +4,13 @@
 // solver that the move keeps the shortest mate. Prints one row per position
 // and a summary; it measures, it does not pass or fail.
 //   mate-suite [suite file] [--verify]   (--verify also re-proves each length)
+//   mate-suite [suite file] --prover [budget]
+// The second form runs the mate prover alone on each position: the first
+// proof's length and its time (the share of the time its nodes took), the
+// final length, whether it is proven shortest, and whether the move keeps
+// the shortest mate (checked by the solver up to 15 plies).
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,24 +19,79 @@
 #include <vector>
 
 #include "board.h"
+#include "mateprover.h"
 #include "matesolver.h"
 #include "ucci.h"
 
 using namespace tarvik;
 
+namespace {
+
+int RunProver(std::ifstream& file, uint64_t budget) {
+    std::printf("%-3s %-5s %-6s %9s %-6s %-6s %9s %10s %-8s %s\n", "#", "plies", "first", "first ms", "final", "exact",
+                "total ms", "nodes", "optimal", "position");
+    std::vector<double> firstTimes;
+    int rows = 0, proven = 0, exactRows = 0, optimal = 0;
+    MateSolver solver;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t semi = line.find(';');
+        if (semi == std::string::npos) continue;
+        const std::string fen = line.substr(0, line.find_last_not_of(' ', semi - 1) + 1);
+        const int plies = std::stoi(line.substr(semi + 1));
+        Board board;
+        if (!board.SetFen(fen)) continue;
+        MateProver prover;
+        const auto start = std::chrono::steady_clock::now();
+        const MateProver::Result r = prover.ProveMate(board, 61, budget);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double firstMs = r.nodes ? ms * double(r.firstNodes) / double(r.nodes) : 0;
+        std::string good = "-";
+        if (r.proven && plies <= 15) {
+            board.MakeMove(r.move);
+            good = solver.MatedWithin(board, plies - 1) ? "yes" : "NO";
+            board.UndoMove();
+            optimal += good == "yes";
+        }
+        ++rows;
+        proven += r.proven;
+        exactRows += r.exact && r.plies == plies;
+        if (r.proven) firstTimes.push_back(firstMs);
+        std::printf("%-3d %-5d %-6s %9.1f %-6s %-6s %9.1f %10llu %-8s %s\n", rows, plies,
+                    r.proven ? std::to_string(r.firstPlies).c_str() : "none", firstMs,
+                    r.proven ? std::to_string(r.plies).c_str() : "none", r.exact ? "yes" : "no", ms,
+                    static_cast<unsigned long long>(r.nodes), good.c_str(), fen.c_str());
+        std::fflush(stdout);
+    }
+    if (rows == 0) return 2;
+    std::sort(firstTimes.begin(), firstTimes.end());
+    const double median = firstTimes.empty() ? 0 : firstTimes[firstTimes.size() / 2];
+    std::printf("\n%d positions, %d proven, %d proven shortest, %d moves checked optimal; first proof median %.1f ms, "
+                "max %.1f ms\n",
+                rows, proven, exactRows, optimal, median, firstTimes.empty() ? 0 : firstTimes.back());
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     std::string path = MATE_SUITE_FILE;
-    bool verify = false;
+    bool verify = false, prover = false;
+    uint64_t budget = 10077696;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--verify") verify = true;
-        else path = a;
+        else if (a == "--prover") {
+            prover = true;
+            if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) budget = std::stoull(argv[++i]);
+        } else path = a;
     }
     std::ifstream file(path);
     if (!file) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 2;
     }
+    if (prover) return RunProver(file, budget);
     std::printf("%-3s %-5s %-8s %9s %10s %-8s %s\n", "#", "plies", "reply", "time ms", "nodes", "optimal", "position");
     std::vector<double> times;
     double worstUpTo9 = 0;

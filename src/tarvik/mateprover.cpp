@@ -245,6 +245,10 @@ MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t
         int length = 0;
         const Move move = ShortestRootMove(bound, length);
         if (!move) break;
+        if (!result.proven) {
+            result.firstPlies = length;
+            result.firstNodes = nodes;
+        }
         result.proven = true;
         result.move = move;
         result.plies = length;

@@ -33,6 +33,8 @@ public:
         int plies = 0;         // mate length in plies from the position
         Move move = 0;         // first move of that line
         uint64_t nodes = 0;
+        int firstPlies = 0;    // length of the first proof found, before shortening
+        uint64_t firstNodes = 0;   // nodes spent up to that first proof
     };
 
     // The side to move mates by force within maxPlies (odd)? On success the
