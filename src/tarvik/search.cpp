@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "evaluate.h"
+#include "mateprover.h"
 
 namespace tarvik {
 
@@ -305,6 +307,21 @@ int Search::RootSearch(int depth, int alpha, int beta) {
     return best;
 }
 
+bool Search::Prove(const Board& position, uint64_t budget, bool defend, SearchResult& result) {
+    Board copy = position;
+    MateProver prover;
+    const MateProver::Result proof = defend ? prover.LongestDefence(copy, MaxProofPlies, budget, stopFlag)
+                                            : prover.ProveMate(copy, MaxProofPlies, budget, stopFlag);
+    result.proverNodes += proof.nodes;
+    if (!proof.proven || proof.move == 0) return false;
+    result.best = proof.move;
+    result.score = defend ? -(MateScore - proof.plies) : MateScore - proof.plies;
+    result.depth = proof.plies;
+    result.proven = proof.exact;
+    result.pv = {proof.move};
+    return true;
+}
+
 SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits,
                          const std::function<void(const SearchInfo&)>& onIteration, const std::atomic<bool>* stop) {
     board = position;
@@ -323,6 +340,19 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     SearchResult result;
     const std::vector<Move> legal = RootMoves(board);
     if (legal.empty()) return result;
+
+    // A forced mate, even one far beyond the search's horizon, is often
+    // proved in a few thousand prover nodes: try that first.
+    // A proof that is not yet known to be shortest waits: the search finds
+    // short mates exactly, and the proof's move is kept for when it does not.
+    const bool proverAllowed = limits.depth == 0 && (limits.nodes == 0 || limits.nodes >= ProverMinimum);
+    SearchResult quickProof;
+    const bool quickProven = proverAllowed && Prove(position, QuickProofNodes, false, quickProof);
+    if (quickProven && quickProof.proven) {
+        if (onIteration) onIteration(SearchInfo{quickProof.depth, quickProof.score, quickProof.proverNodes, NowMs() - startMs, quickProof.pv});
+        return quickProof;
+    }
+    result.proverNodes = quickProof.proverNodes;
 
     // Initial order: captures of valuable pieces first, as inside the tree.
     {
@@ -382,6 +412,32 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
         if (limits.timeMs && (NowMs() - startMs) * 2 > limits.timeMs) break;
     }
     result.nodes = nodes;
+    // Far ahead or far behind without a proven mate: the prover may see a
+    // mate beyond the horizon, or the defence that delays it longest.
+    // Without a mate of its own, the search yields to a proof: the quick
+    // one, or, when a side is far ahead or behind, a deeper try that may see
+    // a mate beyond the horizon or the defence that delays it longest.
+    const bool stopped = stopFlag && stopFlag->load();
+    if (proverAllowed && !result.proven && !stopped && !IsMateScore(result.score)) {
+        SearchResult proof = quickProof;
+        bool proven = quickProven;
+        if (std::abs(result.score) >= ProverThreshold) {
+            SearchResult deep;
+            if (Prove(position, DeepProofNodes, result.score < 0, deep) && (!proven || deep.proven)) {
+                deep.proverNodes += proof.proverNodes;
+                proof = deep;
+                proven = true;
+            } else {
+                proof.proverNodes += deep.proverNodes;
+            }
+        }
+        if (proven) {
+            proof.nodes = nodes;
+            if (onIteration) onIteration(SearchInfo{proof.depth, proof.score, nodes + proof.proverNodes, NowMs() - startMs, proof.pv});
+            return proof;
+        }
+        result.proverNodes = proof.proverNodes;
+    }
     return result;
 }
 

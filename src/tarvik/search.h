@@ -52,6 +52,7 @@ struct SearchResult {
     uint64_t nodes = 0;
     bool proven = false;    // a mate was proven with its exact length
     std::vector<Move> pv;
+    uint64_t proverNodes = 0;   // nodes of the mate prover, besides the search's own
 };
 
 class Search {
@@ -69,7 +70,21 @@ public:
     // Moves of the side to move that the rules allow, repetition refusals included.
     static std::vector<Move> RootMoves(Board& board);
 
+    // The mate prover's share of a request: a quick try before the search,
+    // and a deeper one after it when the search sees a side far ahead
+    // without a proven mate. Requests of fewer nodes than ProverMinimum
+    // (a depth or a small node count) are left to the search alone.
+    static constexpr uint64_t QuickProofNodes = 20000;
+    static constexpr uint64_t DeepProofNodes = 200000;
+    static constexpr uint64_t ProverMinimum = 1000000;
+    static constexpr int ProverThreshold = 300;   // a search score this far ahead may hide a mate
+    static constexpr int MaxProofPlies = 61;      // thirty moves of the attacker
+
 private:
+    // Asks the prover about the position: a forced mate for the side to
+    // move, or (when defend is set) the longest defence against one. True,
+    // with result filled in, when it proved one.
+    bool Prove(const Board& position, uint64_t budget, bool defend, SearchResult& result);
     int RootSearch(int depth, int alpha, int beta);
     int Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullAllowed);
     int Quiesce(int alpha, int beta, int ply);

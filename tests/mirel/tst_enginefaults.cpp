@@ -24,7 +24,7 @@ namespace {
 // Black mates whatever red plays; red's a5-a6 is answered by i2-i0.
 const QString LostPosition = u"5k3/9/9/9/P8/9/9/8r/r8/4K4 w - - 0 1"_s;
 constexpr int Sq(const char* coord) { return 16 * (60 - coord[1]) + coord[0] - 94; }
-constexpr double Scale = 50;
+constexpr double Scale = 20;
 
 class QuietView final : public LevelView {
 public:
