@@ -10,37 +10,74 @@ namespace {
 // A quiet move leaves the defender free: it starts with a larger proof
 // number than a check with as many replies, so checks are tried first.
 constexpr uint32_t QuietPenalty = 8;
-// The table holds at most this many positions; a search that would need
-// more stops as if its budget were spent.
-constexpr size_t MaxEntries = size_t(1) << 21;
 
 uint32_t Add(uint32_t a, uint32_t b) { return std::min<uint64_t>(uint64_t(a) + b, MateProver::Infinity); }
 
 }  // namespace
 
+const MateProver::Entry* MateProver::Table::Find(Key key) const {
+    if (slots.empty()) return nullptr;
+    const size_t mask = slots.size() - 1;
+    for (int i = 0; i < Window; ++i) {
+        const Slot& s = slots[(key + i) & mask];
+        if (s.generation == generation && s.key == key) return &s.entry;
+    }
+    return nullptr;
+}
+
+MateProver::Entry& MateProver::Table::Insert(Key key) {
+    if (slots.empty()) slots.resize(size_t(1) << Bits);
+    const size_t mask = slots.size() - 1;
+    // The slot to take: a free one, else one still being worked on, else
+    // the first of the window.
+    Slot* victim = &slots[key & mask];
+    int victimRank = 2;
+    for (int i = 0; i < Window; ++i) {
+        Slot& s = slots[(key + i) & mask];
+        if (s.generation == generation && s.key == key) return s.entry;
+        const bool free = s.generation != generation;
+        const bool working = !free && s.entry.provenLen < 0 && s.entry.disproven < 0;
+        const int rank = free ? 0 : working ? 1 : 2;
+        if (rank < victimRank) {
+            victim = &s;
+            victimRank = rank;
+        }
+    }
+    victim->key = key;
+    victim->generation = generation;
+    victim->entry = Entry{};
+    return victim->entry;
+}
+
+void MateProver::Table::Clear() {
+    if (++generation == 0) {
+        for (Slot& s : slots) s.generation = 0;
+        generation = 1;
+    }
+}
+
 bool MateProver::OutOfBudget() const {
     if (budget && nodes >= budget) return true;
-    if (table.size() >= MaxEntries) return true;
     return stopFlag && (nodes & 1023) == 0 && stopFlag->load(std::memory_order_relaxed);
 }
 
 void MateProver::StoreProven(int length) {
-    Entry& e = table[board->GetKey()];
-    if (e.provenLen < 0 || length < e.provenLen) e.provenLen = static_cast<int16_t>(length);
+    Entry& e = table.Insert(board->GetKey());
+    if (e.provenLen < 0 || length < e.provenLen) e.provenLen = static_cast<int8_t>(length);
     // Working numbers of another bound say nothing about this result.
     e.bound = -1;
 }
 
 void MateProver::StoreDisproven(int remaining) {
-    Entry& e = table[board->GetKey()];
-    if (remaining > e.disproven) e.disproven = static_cast<int16_t>(remaining);
+    Entry& e = table.Insert(board->GetKey());
+    if (remaining > e.disproven) e.disproven = static_cast<int8_t>(remaining);
     e.bound = -1;
 }
 
 int MateProver::ProvenWithin(int bound) const {
-    const auto it = table.find(board->GetKey());
-    if (it == table.end() || it->second.provenLen < 0 || it->second.provenLen > bound) return -1;
-    return it->second.provenLen;
+    const Entry* e = table.Find(board->GetKey());
+    if (!e || e->provenLen < 0 || e->provenLen > bound) return -1;
+    return e->provenLen;
 }
 
 // The numbers of the position just reached, seen from the node that is to
@@ -55,8 +92,8 @@ void MateProver::Lookup(bool attacker, int remaining, uint32_t& pn, uint32_t& dn
         dn = 0;
         return;
     }
-    if (const auto it = table.find(board->GetKey()); it != table.end()) {
-        const Entry& e = it->second;
+    if (const Entry* found = table.Find(board->GetKey())) {
+        const Entry& e = *found;
         if (e.provenLen >= 0 && e.provenLen <= remaining) {
             pn = 0;
             dn = Infinity;
@@ -181,8 +218,8 @@ void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn,
         for (int i = 0; i < count; ++i) {
             const Child& c = children[i];
             if (attacker && c.pn != 0) continue;
-            const auto it = table.find(c.key);
-            const int len = it == table.end() ? remaining - 1 : it->second.provenLen;
+            const Entry* e = table.Find(c.key);
+            const int len = e && e->provenLen >= 0 ? e->provenLen : remaining - 1;
             length = attacker ? std::min(length, len) : std::max(length, len);
         }
         StoreProven(length + 1);
@@ -194,10 +231,10 @@ void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn,
         return;
     }
     if (dn != 0) {
-        Entry& e = table[board->GetKey()];
+        Entry& e = table.Insert(board->GetKey());
         e.pn = pn;
         e.dn = dn;
-        e.bound = static_cast<int16_t>(remaining);
+        e.bound = static_cast<int8_t>(remaining);
     }
 }
 
@@ -229,7 +266,7 @@ MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t
                                         const std::atomic<bool>* stop) {
     board = &position;
     stopFlag = stop;
-    table.clear();
+    table.Clear();
     nodes = 0;
     budget = nodeBudget;
     rootPly = position.PlyCount();

@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "board.h"
@@ -49,14 +48,38 @@ public:
 
     static constexpr uint32_t Infinity = 1u << 30;
 
-private:
     struct Entry {
         uint32_t pn = 1, dn = 1;
-        int16_t bound = -1;       // remaining plies the working numbers belong to
-        int16_t provenLen = -1;   // mate in at most this many plies, whatever the bound
-        int16_t disproven = -1;   // no mate within this many plies
+        int8_t bound = -1;       // remaining plies the working numbers belong to
+        int8_t provenLen = -1;   // mate in at most this many plies, whatever the bound
+        int8_t disproven = -1;   // no mate within this many plies
     };
 
+    // The positions met, in one flat block (a handful of cache lines per
+    // lookup, where a node-based map would chase pointers). A full window
+    // gives up an entry, preferably one still being worked on rather than a
+    // result; losing one costs time, never correctness. Cleared in constant
+    // time by moving to a new generation.
+    class Table {
+    public:
+        const Entry* Find(Key key) const;
+        Entry& Insert(Key key);
+        void Clear();
+
+    private:
+        struct Slot {
+            Key key = 0;
+            Entry entry;
+            uint16_t generation = 0;
+        };
+        // 2 million slots of 24 bytes.
+        static constexpr int Bits = 21;
+        static constexpr int Window = 8;
+        std::vector<Slot> slots;
+        uint16_t generation = 1;
+    };
+
+private:
     // One node of the search: the attacker (or defender) to move with
     // `remaining` plies left for the mate.
     void Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn, uint32_t& pn, uint32_t& dn);
@@ -73,7 +96,7 @@ private:
     int ProvenWithin(int bound) const;
 
     Board* board = nullptr;
-    std::unordered_map<Key, Entry> table;
+    Table table;
     uint64_t nodes = 0;
     uint64_t budget = 0;
     const std::atomic<bool>* stopFlag = nullptr;
