@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
 
 namespace tarvik {
 
@@ -15,9 +19,11 @@ uint32_t Add(uint32_t a, uint32_t b) { return std::min<uint64_t>(uint64_t(a) + b
 
 }  // namespace
 
+void MateProver::Table::Free::operator()(Slot* p) const { std::free(p); }
+
 const MateProver::Entry* MateProver::Table::Find(Key key) const {
-    if (slots.empty()) return nullptr;
-    const size_t mask = slots.size() - 1;
+    if (!slots) return nullptr;
+    const size_t mask = SlotCount - 1;
     for (int i = 0; i < Window; ++i) {
         const Slot& s = slots[(key + i) & mask];
         if (s.generation == generation && s.key == key) return &s.entry;
@@ -26,8 +32,18 @@ const MateProver::Entry* MateProver::Table::Find(Key key) const {
 }
 
 MateProver::Entry& MateProver::Table::Insert(Key key) {
-    if (slots.empty()) slots.resize(size_t(1) << Bits);
-    const size_t mask = slots.size() - 1;
+    if (!slots) {
+        // Large pages spare the processor a page-table walk on most
+        // lookups, which land anywhere in the table.
+        constexpr size_t HugePage = size_t(2) << 20;
+        const size_t bytes = (SlotCount * sizeof(Slot) + HugePage - 1) / HugePage * HugePage;
+        Slot* memory = static_cast<Slot*>(std::aligned_alloc(HugePage, bytes));
+        if (!memory) throw std::bad_alloc();
+        madvise(memory, bytes, MADV_HUGEPAGE);
+        std::uninitialized_default_construct_n(memory, SlotCount);
+        slots.reset(memory);
+    }
+    const size_t mask = SlotCount - 1;
     // The slot to take: a free one, else one still being worked on, else
     // the first of the window.
     Slot* victim = &slots[key & mask];
@@ -51,7 +67,7 @@ MateProver::Entry& MateProver::Table::Insert(Key key) {
 
 void MateProver::Table::Clear() {
     if (++generation == 0) {
-        for (Slot& s : slots) s.generation = 0;
+        for (size_t i = 0; slots && i < SlotCount; ++i) slots[i].generation = 0;
         generation = 1;
     }
 }
@@ -80,45 +96,28 @@ int MateProver::ProvenWithin(int bound) const {
     return e->provenLen;
 }
 
-// The numbers of the position just reached, seen from the node that is to
-// move there (attacker or defender) with remaining plies.
-void MateProver::Lookup(bool attacker, int remaining, uint32_t& pn, uint32_t& dn, bool& pathDraw) {
-    pathDraw = false;
-    // A position met before, in this line or the game before it, is no way
-    // to a mate: the attacker gets nothing from going round in circles.
-    if (board->FindOccurrences().count > 0) {
-        pathDraw = true;
+// The numbers of a child from the table, seen from the node that is to move
+// there (attacker or defender) with remaining plies; false when the table
+// says nothing for that bound.
+bool MateProver::FromTable(Key key, int remaining, uint32_t& pn, uint32_t& dn) const {
+    const Entry* e = table.Find(key);
+    if (!e) return false;
+    if (e->provenLen >= 0 && e->provenLen <= remaining) {
+        pn = 0;
+        dn = Infinity;
+        return true;
+    }
+    if (e->disproven >= remaining) {
         pn = Infinity;
         dn = 0;
-        return;
+        return true;
     }
-    if (const Entry* found = table.Find(board->GetKey())) {
-        const Entry& e = *found;
-        if (e.provenLen >= 0 && e.provenLen <= remaining) {
-            pn = 0;
-            dn = Infinity;
-            return;
-        }
-        if (e.disproven >= remaining) {
-            pn = Infinity;
-            dn = 0;
-            return;
-        }
-        if (e.bound == remaining) {
-            pn = e.pn;
-            dn = e.dn;
-            return;
-        }
+    if (e->bound == remaining) {
+        pn = e->pn;
+        dn = e->dn;
+        return true;
     }
-    if (attacker) {
-        pn = 1;
-        dn = 1;
-    } else {
-        // The defender's replies: the fewer, the likelier the proof.
-        const int replies = board->CountLegal();
-        pn = static_cast<uint32_t>(std::max(1, replies)) + (board->InCheck() ? 0 : QuietPenalty);
-        dn = 1;
-    }
+    return false;
 }
 
 void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn, uint32_t& pn, uint32_t& dn) {
@@ -140,6 +139,10 @@ void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn,
     }
     MoveList list;
     board->GenerateLegal(list);
+    // 1. The children: their keys, with their table slots fetched ahead, and
+    // whether they repeat a position. A position met before, in this line or
+    // the game before it, is no way to a mate: the attacker gets nothing
+    // from going round in circles.
     for (Move m : list) {
         board->MakeMove(m);
         if (board->RepetitionState() == Repetition::Forbidden) {
@@ -149,8 +152,27 @@ void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn,
         Child& c = children[count++];
         c.move = m;
         c.key = board->GetKey();
-        Lookup(!attacker, remaining - 1, c.pn, c.dn, c.pathDraw);
+        table.Prefetch(c.key);
+        c.pathDraw = board->FindOccurrences().count > 0;
         board->UndoMove();
+    }
+    // 2. Their numbers: from the table, else a first guess. The defender's
+    // replies are counted: the fewer, the likelier the proof.
+    for (int i = 0; i < count; ++i) {
+        Child& c = children[i];
+        if (c.pathDraw) {
+            c.pn = Infinity;
+            c.dn = 0;
+        } else if (!FromTable(c.key, remaining - 1, c.pn, c.dn)) {
+            c.pn = 1;
+            c.dn = 1;
+            if (attacker) {
+                board->MakeMove(c.move);
+                const int replies = board->CountLegal();
+                c.pn = static_cast<uint32_t>(std::max(1, replies)) + (board->InCheck() ? 0 : QuietPenalty);
+                board->UndoMove();
+            }
+        }
     }
     if (count == 0) {
         // A side without a move has lost: a mate for the attacker when the
@@ -262,13 +284,13 @@ Move MateProver::ShortestRootMove(int bound, int& length) {
     return best;
 }
 
-MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t nodeBudget,
+MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t firstBudget, uint64_t totalBudget,
                                         const std::atomic<bool>* stop) {
     board = &position;
     stopFlag = stop;
     table.Clear();
     nodes = 0;
-    budget = nodeBudget;
+    budget = std::min(firstBudget, totalBudget);
     rootPly = position.PlyCount();
     Result result;
     int bound = maxPlies;
@@ -285,6 +307,7 @@ MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t
         if (!result.proven) {
             result.firstPlies = length;
             result.firstNodes = nodes;
+            budget = totalBudget;
         }
         result.proven = true;
         result.move = move;

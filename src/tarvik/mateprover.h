@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "board.h"
@@ -39,7 +40,13 @@ public:
     // The side to move mates by force within maxPlies (odd)? On success the
     // length is made as short as the budget allows, and move starts a mate
     // of that length.
-    Result ProveMate(Board& board, int maxPlies, uint64_t nodeBudget, const std::atomic<bool>* stop = nullptr);
+    Result ProveMate(Board& board, int maxPlies, uint64_t nodeBudget, const std::atomic<bool>* stop = nullptr) {
+        return ProveMate(board, maxPlies, nodeBudget, nodeBudget, stop);
+    }
+    // The same, giving up when no first proof is found within firstBudget
+    // nodes; once one is, shortening it may go on to totalBudget.
+    Result ProveMate(Board& board, int maxPlies, uint64_t firstBudget, uint64_t totalBudget,
+                     const std::atomic<bool>* stop = nullptr);
 
     // The side to move is mated by force within maxPlies, whatever it plays?
     // On success, move is the reply that makes the attacker's shortest mate
@@ -63,6 +70,10 @@ public:
     class Table {
     public:
         const Entry* Find(Key key) const;
+        // Starts loading the slots of key, for a Find soon after.
+        void Prefetch(Key key) const {
+            if (slots) __builtin_prefetch(&slots[key & (SlotCount - 1)]);
+        }
         Entry& Insert(Key key);
         void Clear();
 
@@ -75,7 +86,11 @@ public:
         // 2 million slots of 24 bytes.
         static constexpr int Bits = 21;
         static constexpr int Window = 8;
-        std::vector<Slot> slots;
+        struct Free {
+            void operator()(Slot* p) const;
+        };
+        std::unique_ptr<Slot[], Free> slots;   // SlotCount of them, once used
+        static constexpr size_t SlotCount = size_t(1) << Bits;
         uint16_t generation = 1;
     };
 
@@ -83,8 +98,7 @@ private:
     // One node of the search: the attacker (or defender) to move with
     // `remaining` plies left for the mate.
     void Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn, uint32_t& pn, uint32_t& dn);
-    // The numbers of the position after the move just made, for the bound.
-    void Lookup(bool attacker, int remaining, uint32_t& pn, uint32_t& dn, bool& pathDraw);
+    bool FromTable(Key key, int remaining, uint32_t& pn, uint32_t& dn) const;
     void StoreProven(int length);
     void StoreDisproven(int remaining);
     bool Search(int bound);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "evaluate.h"
-#include "mateprover.h"
 
 namespace tarvik {
 
@@ -307,11 +306,11 @@ int Search::RootSearch(int depth, int alpha, int beta) {
     return best;
 }
 
-bool Search::Prove(const Board& position, uint64_t budget, bool defend, SearchResult& result) {
+bool Search::Prove(const Board& position, uint64_t firstBudget, uint64_t totalBudget, bool defend,
+                   SearchResult& result) {
     Board copy = position;
-    MateProver prover;
-    const MateProver::Result proof = defend ? prover.LongestDefence(copy, MaxProofPlies, budget, stopFlag)
-                                            : prover.ProveMate(copy, MaxProofPlies, budget, stopFlag);
+    const MateProver::Result proof = defend ? prover.LongestDefence(copy, MaxProofPlies, totalBudget, stopFlag)
+                                            : prover.ProveMate(copy, MaxProofPlies, firstBudget, totalBudget, stopFlag);
     result.proverNodes += proof.nodes;
     if (!proof.proven || proof.move == 0) return false;
     result.best = proof.move;
@@ -347,7 +346,7 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     // short mates exactly, and the proof's move is kept for when it does not.
     const bool proverAllowed = limits.depth == 0 && (limits.nodes == 0 || limits.nodes >= ProverMinimum);
     SearchResult quickProof;
-    const bool quickProven = proverAllowed && Prove(position, QuickProofNodes, false, quickProof);
+    const bool quickProven = proverAllowed && Prove(position, QuickProofNodes, ShortenProofNodes, false, quickProof);
     if (quickProven && quickProof.proven) {
         if (onIteration) onIteration(SearchInfo{quickProof.depth, quickProof.score, quickProof.proverNodes, NowMs() - startMs, quickProof.pv});
         return quickProof;
@@ -423,7 +422,7 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
         bool proven = quickProven;
         if (std::abs(result.score) >= ProverThreshold) {
             SearchResult deep;
-            if (Prove(position, DeepProofNodes, result.score < 0, deep) && (!proven || deep.proven)) {
+            if (Prove(position, DeepProofNodes, DeepProofNodes, result.score < 0, deep) && (!proven || deep.proven)) {
                 deep.proverNodes += proof.proverNodes;
                 proof = deep;
                 proven = true;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board.h"
+#include "mateprover.h"
 #include "tt.h"
 
 namespace tarvik {
@@ -74,8 +75,9 @@ public:
     // and a deeper one after it when the search sees a side far ahead
     // without a proven mate. Requests of fewer nodes than ProverMinimum
     // (a depth or a small node count) are left to the search alone.
-    static constexpr uint64_t QuickProofNodes = 20000;
-    static constexpr uint64_t DeepProofNodes = 200000;
+    static constexpr uint64_t QuickProofNodes = 20000;     // to find a first proof before the search
+    static constexpr uint64_t ShortenProofNodes = 300000;  // to make a proof found then the shortest
+    static constexpr uint64_t DeepProofNodes = 200000;     // for the try after the search
     static constexpr uint64_t ProverMinimum = 1000000;
     static constexpr int ProverThreshold = 300;   // a search score this far ahead may hide a mate
     static constexpr int MaxProofPlies = 61;      // thirty moves of the attacker
@@ -84,7 +86,7 @@ private:
     // Asks the prover about the position: a forced mate for the side to
     // move, or (when defend is set) the longest defence against one. True,
     // with result filled in, when it proved one.
-    bool Prove(const Board& position, uint64_t budget, bool defend, SearchResult& result);
+    bool Prove(const Board& position, uint64_t firstBudget, uint64_t totalBudget, bool defend, SearchResult& result);
     int RootSearch(int depth, int alpha, int beta);
     int Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullAllowed);
     int Quiesce(int alpha, int beta, int ply);
@@ -94,6 +96,7 @@ private:
     void UpdatePv(int ply, Move m);
 
     TranspositionTable tt;
+    MateProver prover;   // kept, so that its table is allocated once
     Board board;
     SearchLimits limits;
     const std::atomic<bool>* stopFlag = nullptr;
