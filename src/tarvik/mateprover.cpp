@@ -285,7 +285,7 @@ Move MateProver::ShortestRootMove(int bound, int& length) {
 }
 
 MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t firstBudget, uint64_t totalBudget,
-                                        const std::atomic<bool>* stop) {
+                                        const std::atomic<bool>* stop, int handOver) {
     board = &position;
     stopFlag = stop;
     table.Clear();
@@ -316,6 +316,7 @@ MateProver::Result MateProver::ProveMate(Board& position, int maxPlies, uint64_t
             result.exact = true;
             break;
         }
+        if (length <= handOver) break;
         bound = length - 2;
     }
     result.nodes = nodes;

@@ -44,9 +44,11 @@ public:
         return ProveMate(board, maxPlies, nodeBudget, nodeBudget, stop);
     }
     // The same, giving up when no first proof is found within firstBudget
-    // nodes; once one is, shortening it may go on to totalBudget.
+    // nodes; once one is, shortening it may go on to totalBudget, and stops
+    // early once the length is at most handOver plies (a caller with a
+    // faster way to finish short mates sets it).
     Result ProveMate(Board& board, int maxPlies, uint64_t firstBudget, uint64_t totalBudget,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr, int handOver = 0);
 
     // The side to move is mated by force within maxPlies, whatever it plays?
     // On success, move is the reply that makes the attacker's shortest mate

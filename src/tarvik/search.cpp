@@ -310,7 +310,8 @@ bool Search::Prove(const Board& position, uint64_t firstBudget, uint64_t totalBu
                    SearchResult& result) {
     Board copy = position;
     const MateProver::Result proof = defend ? prover.LongestDefence(copy, MaxProofPlies, totalBudget, stopFlag)
-                                            : prover.ProveMate(copy, MaxProofPlies, firstBudget, totalBudget, stopFlag);
+                                            : prover.ProveMate(copy, MaxProofPlies, firstBudget, totalBudget, stopFlag,
+                                                               SearchMateReach);
     result.proverNodes += proof.nodes;
     if (!proof.proven || proof.move == 0) return false;
     result.best = proof.move;

@@ -81,6 +81,9 @@ public:
     static constexpr uint64_t ProverMinimum = 1000000;
     static constexpr int ProverThreshold = 300;   // a search score this far ahead may hide a mate
     static constexpr int MaxProofPlies = 61;      // thirty moves of the attacker
+    // Mates this short the search itself finds and proves shortest quickly:
+    // a proof that has come down to this length is handed to it.
+    static constexpr int SearchMateReach = 11;
 
 private:
     // Asks the prover about the position: a forced mate for the side to
