@@ -8,11 +8,14 @@ namespace tarvik {
 // a result that no position before the node decided: a repetition verdict
 // below that counts an occurrence from the history above (a defender whose
 // perpetual check is refused on its third time round, a draw, a refused move)
-// holds for this history only. So the solver notes the earliest history index
-// that any repetition look-up in a subtree found, and caches a result only
-// when that lies at or after the node; and a node whose position already stood
-// before does not take a cached result, since a cycle through it may end
-// differently there.
+// holds for this history only. So the solver notes the earliest first
+// occurrence of any verdict in a subtree and caches a result only when that
+// lies at or after the node: such a result is the one an empty history would
+// give. A node whose position already stood before does not take a cached
+// result, since a cycle through it may end differently there. A position met
+// once before elsewhere in the history can still make a cached result wrong;
+// the trade-off keeps the cache useful, and a shortest mate seldom walks into
+// an old position.
 bool MateSolver::MatesWithin(Board& board, int plies) {
     earliestReference = NoReference;
     provenWin.clear();
@@ -98,7 +101,7 @@ bool MateSolver::Attack(Board& board, int plies) {
 
 Repetition MateSolver::Verdict(const Board& board) {
     const Board::Occurrences occ = board.FindOccurrences();
-    if (occ.count > 0) earliestReference = std::min(earliestReference, occ.first);
+    if (occ.count >= 2) earliestReference = std::min(earliestReference, occ.first);
     return board.RepetitionState(occ);
 }
 

@@ -35,11 +35,11 @@ public:
 private:
     bool Attack(Board& board, int plies);
     bool Defend(Board& board, int plies);
-    Repetition Verdict(const Board& board);  // RepetitionState, noting the occurrences it found
+    Repetition Verdict(const Board& board);  // RepetitionState, noting the cycle of a verdict
     std::unordered_map<Key, int> provenWin;    // key -> shortest proven mate length (attacker to move)
     std::unordered_map<Key, int> refutedWin;   // key -> longest length known not to mate
     uint64_t nodes = 0;
-    // Earliest history index an occurrence look-up found in the current subtree.
+    // Earliest first occurrence of a repetition verdict met in the current subtree.
     static constexpr int NoReference = MaxHistory + 1;
     int earliestReference = NoReference;
     uint64_t nodeLimit = 0;
