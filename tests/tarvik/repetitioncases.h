@@ -45,7 +45,8 @@ inline std::vector<std::string> LineMoves(const char* line) {
 
 // The rook checks from rank 9 and rank 8 in turn while the king steps between
 // d9 and d8 (or the mirror for black); the mutual rows are a rook and cannon
-// pair for each side where every move of either side gives check.
+// pair for each side where every move of either side gives check; the last
+// row is the cycle of a level.
 inline const RepetitionCase RepetitionCases[] = {
     {"RedPerpetualCheckClosedByTheChecker", "3k5/9/9/9/9/9/9/9/9/R4K3 w",
      "a0a9 d9d8 a9a8 d8d9 a8a9 d9d8 a9a8 d8d9", "3k5/R8/9/9/9/9/9/9/9/5K3 w", "a8a9", CycleVerdict::LastMoveRefused},
@@ -65,6 +66,11 @@ inline const RepetitionCase RepetitionCases[] = {
      "a0a9 d9d8 a9a8 d8d9 a8a9 d9d8 a9a7 d8d9", "3k5/9/R8/9/9/9/9/9/9/5K3 w", "a7a9", CycleVerdict::Draw},
     {"CheckerOnceQuietClosedByTheCheckedKing", "3k5/R8/9/9/9/9/9/9/9/5K3 w",
      "a8a9 d9d8 a9a8 d8d9 a8a7 d9d8 a7a8", "9/R2k5/9/9/9/9/9/9/9/5K3 b", "d8d9", CycleVerdict::Draw},
+    // Level 1218: black's horse checks from h2 and g0 while red's king steps
+    // between f1 and f2; the king's forced step closes the cycle.
+    {"BlackHorsePerpetualCheckOfALevel", "1Nb1k4/4NP3/9/9/2b6/9/9/9/5K3/5An2 w",
+     "e8f6 g0h2 f1f2 h2g0 f2f1 g0h2 f1f2 h2g0", "1Nb1k4/5P3/9/5N3/2b6/9/9/5K3/9/5An2 w", "f2f1",
+     CycleVerdict::SideToMoveLoses},
 };
 
 #endif

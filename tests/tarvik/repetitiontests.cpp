@@ -83,7 +83,8 @@ TEST_P(RepetitionTable, SearchChoosesFreely) {
     if (c.verdict == CycleVerdict::SideToMoveLoses) {
         EXPECT_EQ(r.best, last);
         EXPECT_EQ(r.score, MateScore - 1);
-        EXPECT_TRUE(r.proven);
+        // A single allowed move is answered at once, without a proof.
+        if (Search::RootMoves(b).size() > 1) EXPECT_TRUE(r.proven);
     }
 }
 
