@@ -61,9 +61,15 @@ bool HistoryIsSound(const KivraPos& record)
         && record.plyCount == record.moveCount - 1;
 }
 
-struct Repetition {
-    bool repeated = false;   // the position stands for the third time
-    bool forbidden = false;  // ... and the mover checked all the way: refused
+// What the repetition rules make of a move. A side "checked all the way" when
+// every one of its moves since the first occurrence of the position gave check;
+// when exactly one side did, that side's perpetual check is refused and loses,
+// whichever side's move closed the cycle.
+enum class Repetition {
+    None,             // the position stands for the first or second time
+    Draw,             // third occurrence: neither side or both checked all the way
+    MoverRefused,     // third occurrence, only the mover checked all the way
+    SideToMoveLoses   // third occurrence, only the side to move checked all the way
 };
 
 // What making a move that leads to the position with this key would mean, as
@@ -80,15 +86,22 @@ Repetition CheckRepetition(const KivraPos& record, int index, uint64_t key, bool
             ++occurrences;
         }
     }
-    Repetition result;
-    result.repeated = occurrences >= 2;
-    if (result.repeated && gaveCheck) {
-        bool alwaysChecked = true;
-        for (int i = index - 2; i > first && alwaysChecked; i -= 2)
-            alwaysChecked = ReadEntry(record.history[i]).gaveCheck;
-        result.forbidden = alwaysChecked;
+    if (occurrences < 2)
+        return Repetition::None;
+    // The mover's moves of the cycle are the entries of the parity of index,
+    // the other side's those in between; the move being made is the last.
+    bool moverChecked = gaveCheck;
+    bool otherChecked = true;
+    for (int i = index - 1; i > first; --i) {
+        const bool check = ReadEntry(record.history[i]).gaveCheck;
+        if ((index - i) % 2 == 0)
+            moverChecked = moverChecked && check;
+        else
+            otherChecked = otherChecked && check;
     }
-    return result;
+    if (moverChecked == otherChecked)
+        return Repetition::Draw;
+    return moverChecked ? Repetition::MoverRefused : Repetition::SideToMoveLoses;
 }
 
 // Whether the side to move has a move the rules allow: a move refused as a
@@ -103,7 +116,7 @@ bool HasAllowedMove(const KivraPos& record, Board& board)
         const uint64_t key = board.Key();
         const bool check = board.InCheck();
         board.UnmakeMove(move, captured);
-        if (!CheckRepetition(record, record.moveCount, key, check).forbidden)
+        if (CheckRepetition(record, record.moveCount, key, check) != Repetition::MoverRefused)
             return true;
     }
     return false;
@@ -172,11 +185,10 @@ bool TryMove(KivraPos& record, Move move, uint32_t& status)
 
     // 3. Repetition.
     const Repetition repetition = CheckRepetition(record, index, data.key, data.gaveCheck);
-    if (repetition.forbidden) {
+    if (repetition == Repetition::MoverRefused) {
         status = KIVRA_FORBIDDEN;
         return false;
     }
-    const bool repeated = repetition.repeated;
 
     // 4. The move stands.
     StoreBoard(record, *board);
@@ -188,9 +200,11 @@ bool TryMove(KivraPos& record, Move move, uint32_t& status)
         status |= KIVRA_CAPTURE;
     if (data.gaveCheck)
         status |= KIVRA_CHECK;
-    if (!HasAllowedMove(record, *board))
+    // The side to move loses when it has no allowed move, and also when the
+    // move has just refused its perpetual check; the trainer reads both alike.
+    if (repetition == Repetition::SideToMoveLoses || !HasAllowedMove(record, *board))
         status |= KIVRA_NO_MOVES;
-    if (repeated)
+    if (repetition == Repetition::Draw)
         status |= KIVRA_REPETITION;
     if (data.noCapturePlies >= NoCaptureLimit || !board->HasAttackingPieces())
         status |= KIVRA_DRAW_RULE;

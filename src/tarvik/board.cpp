@@ -484,12 +484,22 @@ Board::Occurrences Board::FindOccurrences() const {
 Repetition Board::RepetitionState() const { return RepetitionState(FindOccurrences()); }
 
 Repetition Board::RepetitionState(const Occurrences& occ) const {
-    if (occ.count < 2) return Repetition::None;
-    // The side that just moved reached every position with the same side to
-    // move since the first occurrence; each of them must have been check.
-    for (int i = occ.first + 2; i <= gamePly; i += 2)
-        if (!state[i].inCheck) return Repetition::Draw;
-    return Repetition::Forbidden;
+    return occ.count < 2 ? Repetition::None : CycleVerdict(occ.first);
+}
+
+Repetition Board::CycleVerdict(int first) const {
+    // state[i].inCheck says move i gave check. The mover made the moves of the
+    // parity of gamePly since the first occurrence, the other side the rest.
+    bool moverChecked = true;
+    bool otherChecked = true;
+    for (int i = first + 1; i <= gamePly; ++i) {
+        if ((gamePly - i) % 2 == 0)
+            moverChecked = moverChecked && state[i].inCheck;
+        else
+            otherChecked = otherChecked && state[i].inCheck;
+    }
+    if (moverChecked == otherChecked) return Repetition::Draw;
+    return moverChecked ? Repetition::Forbidden : Repetition::SideToMoveLoses;
 }
 
 bool Board::FullyLegal(Move m) {

@@ -64,11 +64,15 @@ struct MoveList {
     const Move* end() const { return moves.data() + size; }
 };
 
-// What the repetition rules say about the position just reached.
+// What the repetition rules say about the position just reached. A side
+// "checked all the way" when each of its moves since the first occurrence of
+// the position gave check; when exactly one side did, its perpetual check is
+// refused and it loses, whichever side's move closed the cycle.
 enum class Repetition {
-    None,         // not repeated, or repeated too few times to matter
-    Draw,         // third occurrence since the position was set
-    Forbidden     // third occurrence reached by a side that checked all the way: the move is refused
+    None,             // not repeated, or repeated too few times to matter
+    Draw,             // third occurrence, neither side or both checked all the way
+    Forbidden,        // third occurrence, only the mover checked all the way: the move is refused
+    SideToMoveLoses   // third occurrence, only the side to move checked all the way: it has lost
 };
 
 class Board {
@@ -142,6 +146,9 @@ public:
     // Repetition verdict for the position just reached by the last move.
     Repetition RepetitionState() const;
     Repetition RepetitionState(const Occurrences& occ) const;
+    // The verdict of the cycle from the earlier occurrence at history index
+    // first to now, as if the position stood for the third time.
+    Repetition CycleVerdict(int first) const;
     // True when the move is legal and the repetition rules allow it.
     bool FullyLegal(Move m);
     // No-capture limit reached, or neither side has a piece that could give check.

@@ -2,7 +2,8 @@
 // search's heuristics (no evaluation, no pruning that could be wrong). Slow,
 // but its answers are proofs: the mate suite and the tests use it to check the
 // search, and puzzle tools can use it to certify a puzzle's mate length.
-// Mates count in plies; stalemate loses and the draw rules apply as in play.
+// Mates count in plies; stalemate loses and the draw rules apply as in play;
+// a side whose perpetual check is refused at a repetition loses there.
 // Owns only a cache of proven results, cleared by each top-level call.
 #ifndef TARVIK_MATESOLVER_H
 #define TARVIK_MATESOLVER_H
@@ -34,9 +35,13 @@ public:
 private:
     bool Attack(Board& board, int plies);
     bool Defend(Board& board, int plies);
+    Repetition Verdict(const Board& board);  // RepetitionState, noting the cycle of a verdict
     std::unordered_map<Key, int> provenWin;    // key -> shortest proven mate length (attacker to move)
     std::unordered_map<Key, int> refutedWin;   // key -> longest length known not to mate
     uint64_t nodes = 0;
+    // Earliest first occurrence of a repetition verdict met in the current subtree.
+    static constexpr int NoReference = MaxHistory + 1;
+    int earliestReference = NoReference;
     uint64_t nodeLimit = 0;
     bool exhausted = false;
 };

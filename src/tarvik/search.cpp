@@ -52,6 +52,19 @@ std::vector<Move> Search::RootMoves(Board& board) {
     return out;
 }
 
+// A cycle inside the tree that neither side or both sides checked all the way
+// is scored at its second occurrence as the draw it could become: the side
+// that benefits from the position can always avoid going round. A cycle that
+// one side checked all the way alone is played on to its third occurrence, so
+// that the checker's loss is scored at its true distance and a mate length
+// found through it is exact.
+Repetition Search::TreeRepetition(const Board::Occurrences& occ) const {
+    if (occ.count >= 2) return board.RepetitionState(occ);
+    if (occ.count == 1 && occ.last >= rootPly && board.CycleVerdict(occ.last) == Repetition::Draw)
+        return Repetition::Draw;
+    return Repetition::None;
+}
+
 bool Search::CheckAbort() {
     if (aborted) return true;
     if (limits.nodes && nodes >= limits.nodes) {
@@ -138,12 +151,13 @@ int Search::Quiesce(int alpha, int beta, int ply) {
         board.MakeMove(m);
         int score;
         const Board::Occurrences occ = board.LastCaptured() == NoPiece ? board.FindOccurrences() : Board::Occurrences{};
-        const Repetition rep = board.RepetitionState(occ);
+        const Repetition rep = TreeRepetition(occ);
         if (rep == Repetition::Forbidden) {
             board.UndoMove();
             continue;
         }
-        if (rep == Repetition::Draw || (occ.count == 1 && occ.last >= rootPly)) score = 0;
+        if (rep == Repetition::SideToMoveLoses) score = MateScore - (ply + 1);
+        else if (rep == Repetition::Draw) score = 0;
         else score = -Quiesce(-beta, -alpha, ply + 1);
         board.UndoMove();
         ++legal;
@@ -173,11 +187,15 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
     beta = std::min(beta, MateScore - ply - 1);
     if (alpha >= beta) return alpha;
 
+    // A position that stood before is worth what its path makes of it (a cycle
+    // through it may go on to a verdict), so the table, which knows positions
+    // only, neither answers for it nor keeps its score; its move still orders.
+    const bool stoodBefore = board.FindOccurrences().count > 0;
     const Key key = board.GetKey();
     Move ttMove = 0;
     if (const TTEntry* e = tt.Probe(key)) {
         ttMove = e->move;
-        if (!pvNode && e->depth >= depth) {
+        if (!pvNode && !stoodBefore && e->depth >= depth) {
             const int s = FromTable(e->score, ply);
             if (e->bound == BoundExact || (e->bound == BoundLower && s >= beta) || (e->bound == BoundUpper && s <= alpha))
                 return s;
@@ -214,16 +232,17 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
         if (!board.Legal(m, danger)) continue;
         const bool quiet = board.At(MoveDst(m)) == NoPiece;
         board.MakeMove(m);
-        const Board::Occurrences occ = board.FindOccurrences();
-        const Repetition rep = board.RepetitionState(occ);
+        const Repetition rep = TreeRepetition(board.FindOccurrences());
         if (rep == Repetition::Forbidden) {
             board.UndoMove();
             continue;
         }
         int score;
-        // A cycle inside the search is scored as the draw it could become: the
-        // side that benefits from the position can always avoid going round.
-        if (rep == Repetition::Draw || (occ.count == 1 && occ.last >= rootPly)) {
+        if (rep == Repetition::SideToMoveLoses) {
+            // The side to move's perpetual check was refused: lost, as if mated here.
+            pvLength[ply + 1] = ply + 1;
+            score = MateScore - (ply + 1);
+        } else if (rep == Repetition::Draw) {
             pvLength[ply + 1] = ply + 1;
             score = 0;
         } else {
@@ -265,7 +284,7 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
     if (legal == 0) return -MateScore + ply;
 
     const Bound bound = best >= beta ? BoundLower : (best > originalAlpha ? BoundExact : BoundUpper);
-    tt.Store(key, ToTable(best, ply), bestMove, depth, bound);
+    if (!stoodBefore) tt.Store(key, ToTable(best, ply), bestMove, depth, bound);
     return best;
 }
 
@@ -276,7 +295,11 @@ int Search::RootSearch(int depth, int alpha, int beta) {
         const Move m = rootMoves[i].move;
         board.MakeMove(m);
         int score;
-        if (board.RepetitionState() == Repetition::Draw) {
+        const Repetition rep = board.RepetitionState();
+        if (rep == Repetition::SideToMoveLoses) {
+            pvLength[1] = 1;
+            score = MateScore - 1;
+        } else if (rep == Repetition::Draw) {
             pvLength[1] = 1;
             score = 0;
         } else {
@@ -338,7 +361,11 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     for (auto& row : history) row.fill(0);
 
     SearchResult result;
-    const std::vector<Move> legal = RootMoves(board);
+    std::vector<Move> legal = RootMoves(board);
+    if (!limits.searchMoves.empty())
+        std::erase_if(legal, [&](Move m) {
+            return std::find(limits.searchMoves.begin(), limits.searchMoves.end(), m) == limits.searchMoves.end();
+        });
     if (legal.empty()) return result;
 
     // A forced mate, even one far beyond the search's horizon, is often

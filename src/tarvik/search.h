@@ -36,6 +36,7 @@ struct SearchLimits {
     uint64_t nodes = 0;     // 0: no limit
     int64_t timeMs = 0;     // 0: no limit
     bool infinite = false;  // keep the answer back until stopped
+    std::vector<Move> searchMoves;  // when not empty, only these root moves are searched
 };
 
 struct SearchInfo {
@@ -93,6 +94,7 @@ private:
     int RootSearch(int depth, int alpha, int beta);
     int Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullAllowed);
     int Quiesce(int alpha, int beta, int ply);
+    Repetition TreeRepetition(const Board::Occurrences& occ) const;
     bool CheckAbort();
     bool NullMoveSafe() const;
     void ScoreMoves(const MoveList& list, std::array<int, MaxMoves>& scores, Move ttMove, int ply) const;

@@ -1,7 +1,8 @@
 // The engine keeps its own faster board; these tests hold it to the rules
 // library through the library's C interface: the same perft counts per root
 // move, and along random games the same legal moves and the same verdicts
-// (check, capture, no move, repetition, draw rule) after every move.
+// (check, capture, no move, repetition, draw rule) after every move, and on
+// the shared table of repetition cycles the same verdicts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "board.h"
 #include "kivra.h"
 #include "perft.h"
+#include "repetitioncases.h"
 #include "search.h"
 
 using namespace tarvik;
@@ -239,7 +241,9 @@ TEST(RandomGames, SameMovesAndVerdictsAsTheRulesLibrary) {
             const std::string where = "game " + std::to_string(game) + " after " + MoveToText(m);
             EXPECT_EQ((status & KIVRA_CAPTURE) != 0, board.LastCaptured() != NoPiece) << where;
             EXPECT_EQ((status & KIVRA_CHECK) != 0, board.InCheck()) << where;
-            EXPECT_EQ((status & KIVRA_NO_MOVES) != 0, Search::RootMoves(board).empty()) << where;
+            EXPECT_EQ((status & KIVRA_NO_MOVES) != 0,
+                      Search::RootMoves(board).empty() || board.RepetitionState() == Repetition::SideToMoveLoses)
+                << where;
             EXPECT_EQ((status & KIVRA_REPETITION) != 0, board.RepetitionState() == Repetition::Draw) << where;
             repetitionDraws += (status & KIVRA_REPETITION) != 0;
             EXPECT_EQ((status & KIVRA_DRAW_RULE) != 0, board.DrawByRule()) << where;
@@ -276,5 +280,65 @@ TEST(ScriptedGames, BothRefuseTheThirdPerpetualCheck) {
         return mine;
     }());
 }
+
+// The repetition table: the rules library's statuses through KivraTryMove and
+// the engine board's verdicts, move by move on the same line.
+class RepetitionParity : public ::testing::TestWithParam<RepetitionCase> {};
+
+constexpr int32_t VerdictBits = KIVRA_NO_MOVES | KIVRA_REPETITION | KIVRA_FORBIDDEN;
+
+TEST_P(RepetitionParity, SameVerdictsAsTheEngineBoard) {
+    const RepetitionCase& c = GetParam();
+    auto pos = std::make_unique<KivraPos>();
+    KivraInit(0);
+    ASSERT_EQ(KivraFen2Board(pos.get(), c.fen), 1);
+    Board board;
+    ASSERT_TRUE(board.SetFen(c.fen));
+    for (const std::string& text : LineMoves(c.line)) {
+        const Move m = TextToMove(text);
+        int32_t status = 0;
+        ASSERT_EQ(KivraTryMove(pos.get(), &status, m), 1) << text;
+        EXPECT_EQ(status & VerdictBits, 0) << text;
+        ASSERT_TRUE(board.FullyLegal(m)) << text;
+        board.MakeMove(m);
+        EXPECT_EQ((status & KIVRA_CHECK) != 0, board.InCheck()) << text;
+    }
+    ASSERT_EQ(board.Fen().rfind(std::string(c.reached) + " ", 0), 0u) << board.Fen();
+    // The library's record holds the same board: every square's colour agrees.
+    EXPECT_EQ(pos->side, int32_t(board.SideToMove()));
+    for (int sq = 0; sq < 256; ++sq) {
+        const int kivraColour = pos->squares[sq] == 0 ? -1 : (pos->squares[sq] & 16) ? 0 : 1;
+        const int engineColour = !OnBoard(sq) || board.At(sq) == NoPiece ? -1 : int(ColorOf(board.At(sq)));
+        EXPECT_EQ(kivraColour, engineColour) << "square " << sq;
+    }
+
+    const Move last = TextToMove(c.last);
+    int32_t status = 0;
+    const int32_t made = KivraTryMove(pos.get(), &status, last);
+    board.MakeMove(last);
+    const Repetition engine = board.RepetitionState();
+    switch (c.verdict) {
+    case CycleVerdict::LastMoveRefused:
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(status, KIVRA_FORBIDDEN);
+        EXPECT_EQ(engine, Repetition::Forbidden);
+        break;
+    case CycleVerdict::SideToMoveLoses:
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(status & VerdictBits, KIVRA_NO_MOVES);
+        EXPECT_EQ(engine, Repetition::SideToMoveLoses);
+        break;
+    case CycleVerdict::Draw:
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(status & VerdictBits, KIVRA_REPETITION);
+        EXPECT_EQ(engine, Repetition::Draw);
+        break;
+    }
+    if (made) EXPECT_EQ((status & KIVRA_CHECK) != 0, board.InCheck());
+}
+
+std::string RepetitionCaseName(const ::testing::TestParamInfo<RepetitionCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cycles, RepetitionParity, ::testing::ValuesIn(RepetitionCases), RepetitionCaseName);
 
 }  // namespace

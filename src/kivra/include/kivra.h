@@ -64,8 +64,14 @@ static_assert(offsetof(KivraPos, libraryOwn2) == 24980, "library bytes");
 enum {
     KIVRA_CAPTURE = 0x01,     /* the move captured */
     KIVRA_CHECK = 0x02,       /* the move gives check */
-    KIVRA_NO_MOVES = 0x04,    /* the side now to move has no legal move (mate or stalemate) */
-    KIVRA_REPETITION = 0x08,  /* third occurrence of the position since the start */
+    KIVRA_NO_MOVES = 0x04,    /* the side now to move has lost: it has no legal move (mate or
+                                 stalemate), or the move made the position stand for the third
+                                 time and the side to move alone gave check with each of its moves
+                                 since the first time (its perpetual check is refused) */
+    KIVRA_REPETITION = 0x08,  /* third occurrence of the position since the start, neither or
+                                 both sides having checked with each move since the first; a
+                                 move that closes such a cycle when only its mover checked all
+                                 the way is refused (KIVRA_FORBIDDEN) */
     KIVRA_DRAW_RULE = 0x40,   /* 120 plies without capture, or no attacking piece left */
     KIVRA_FORBIDDEN = 0x80    /* refused: shaped like a legal move but forbidden by the rules */
 };
