@@ -11,11 +11,6 @@ namespace {
 
 constexpr int Infinity = MateScore + 1;
 
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The table keeps mate scores as distances from the stored node, the search
 // works with distances from the root.
 int ToTable(int score, int ply) {
@@ -35,6 +30,11 @@ constexpr int KillerOrder = 1'000'000;
 constexpr int HistoryCap = 900'000;
 
 }  // namespace
+
+int64_t SteadyClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 Search::Search(size_t hashMegabytes) : tt(hashMegabytes) {}
 
@@ -57,9 +57,21 @@ bool Search::CheckAbort() {
         aborted = true;
     } else if ((nodes & 1023) == 0) {
         if (stopFlag && stopFlag->load(std::memory_order_relaxed)) aborted = true;
-        if (limits.timeMs && NowMs() - startMs >= limits.timeMs) aborted = true;
+        if (limits.timeMs || onInfo) {
+            const int64_t now = clock();
+            if (limits.timeMs && now - startMs >= limits.timeMs) aborted = true;
+            else if (onInfo && now - lastReportMs >= ProgressIntervalMs) ReportProgress(now);
+        }
     }
     return aborted;
+}
+
+// Reports from inside an iteration carry the last finished iteration's score
+// and line: the moves searched so far at this depth prove nothing yet.
+void Search::ReportProgress(int64_t now) {
+    lastReportMs = now;
+    SearchInfo info{InfoKind::Progress, currentDepth, lastScore, nodes, now - startMs, *lastPv};
+    (*onInfo)(info);
 }
 
 // A pass is a fair test of a position only when the side to move has force
@@ -310,7 +322,10 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     board = position;
     limits = searchLimits;
     stopFlag = stop;
-    startMs = NowMs();
+    startMs = clock();
+    onInfo = nullptr;
+    lastReportMs = startMs;
+    lastScore = 0;
     nodes = 0;
     nullCutoffs = 0;
     aborted = false;
@@ -337,9 +352,12 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     }
     result.best = rootMoves[0].move;
     result.pv = {result.best};
+    lastPv = &result.pv;
+    onInfo = onIteration ? &onIteration : nullptr;
 
     const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxDepth) : MaxDepth;
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        currentDepth = depth;
         const int score = RootSearch(depth, -Infinity, Infinity);
         if (aborted) {
             // A move that finished this deeper iteration ahead of the previous
@@ -358,8 +376,10 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
         result.depth = depth;
         result.pv.assign(pvTable[0].begin(), pvTable[0].begin() + pvLength[0]);
         if (result.pv.empty() || result.pv[0] != result.best) result.pv = {result.best};
+        lastScore = score;
         if (onIteration) {
-            SearchInfo info{depth, score, nodes, NowMs() - startMs, result.pv};
+            lastReportMs = clock();
+            SearchInfo info{InfoKind::Iteration, depth, score, nodes, lastReportMs - startMs, result.pv};
             onIteration(info);
         }
         if (rootMoves.size() == 1 && !limits.infinite) break;
@@ -379,8 +399,10 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
                 break;
             }
         }
-        if (limits.timeMs && (NowMs() - startMs) * 2 > limits.timeMs) break;
+        if (limits.timeMs && (clock() - startMs) * 2 > limits.timeMs) break;
     }
+    onInfo = nullptr;
+    lastPv = nullptr;
     result.nodes = nodes;
     return result;
 }
