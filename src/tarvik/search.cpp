@@ -225,6 +225,7 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
         if (!board.Legal(m, danger)) continue;
         const bool quiet = board.At(MoveDst(m)) == NoPiece;
         board.MakeMove(m);
+        if (depth > 1 || board.InCheck()) tt.Prefetch(board.GetKey());  // the child probes it next
         const Board::Occurrences occ = board.FindOccurrences();
         const Repetition rep = board.RepetitionState(occ);
         if (rep == Repetition::Forbidden) {
