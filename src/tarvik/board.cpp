@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "placement.h"
+
 namespace tarvik {
 
 namespace {
@@ -73,6 +75,7 @@ void Board::Clear() {
         for (auto& l : byColor) l.fill(0);
     for (auto& c : counts) c.fill(0);
     kingSq = {0, 0};
+    placementSum = {0, 0};
     side = Red;
     key = 0;
     gamePly = 0;
@@ -86,6 +89,7 @@ void Board::AddPiece(int sq, Piece p) {
     listIndex[sq] = counts[c][k];
     lists[c][k][counts[c][k]++] = static_cast<uint8_t>(sq);
     if (k == King) kingSq[c] = sq;
+    placementSum[c] += PieceSquareValue[p][sq];
     key ^= Zobrist.piece[p][sq];
 }
 
@@ -98,6 +102,7 @@ void Board::RemovePiece(int sq) {
     listIndex[last] = listIndex[sq];
     squares[sq] = NoPiece;
     if (k == King) kingSq[c] = 0;
+    placementSum[c] -= PieceSquareValue[p][sq];
     key ^= Zobrist.piece[p][sq];
 }
 
@@ -110,6 +115,7 @@ void Board::MovePiece(int from, int to) {
     listIndex[to] = listIndex[from];
     lists[c][k][listIndex[to]] = static_cast<uint8_t>(to);
     if (k == King) kingSq[c] = to;
+    placementSum[c] += PieceSquareValue[p][to] - PieceSquareValue[p][from];
     key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
 }
 

@@ -97,6 +97,8 @@ public:
     Piece LastCaptured() const { return state[gamePly].captured; }
     int Count(Color c, Kind k) const { return counts[c][k]; }
     const uint8_t* Squares(Color c, Kind k) const { return lists[c][k].data(); }
+    // Material and placement of one side's pieces (placement.h), kept up to date by every move.
+    int PlacementSum(Color c) const { return placementSum[c]; }
 
     // Where a move of the side to move could expose its own king: squares a
     // piece may not leave or enter without a full test. Computed once per
@@ -173,6 +175,7 @@ private:
     std::array<std::array<std::array<uint8_t, 5>, 8>, 2> lists;
     std::array<std::array<uint8_t, 8>, 2> counts;
     std::array<int, 2> kingSq;           // 0 when that side has no king
+    std::array<int, 2> placementSum;
     Color side = Red;
     Key key = 0;
     int gamePly = 0;

@@ -1,0 +1,82 @@
+// The evaluation's running sums: the Board keeps each side's material and
+// placement as pieces move, and they must always equal a count made afresh.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board.h"
+#include "evaluate.h"
+#include "placement.h"
+
+using namespace tarvik;
+
+namespace {
+
+int CountedAfresh(const Board& b, Color c) {
+    int sum = 0;
+    for (int k = King; k <= Pawn; ++k) {
+        const uint8_t* sq = b.Squares(c, static_cast<Kind>(k));
+        for (int n = 0; n < b.Count(c, static_cast<Kind>(k)); ++n)
+            sum += PieceSquareValue[MakePiece(c, static_cast<Kind>(k))][sq[n]];
+    }
+    return sum;
+}
+
+void ExpectSumsMatch(const Board& b, const std::string& where) {
+    EXPECT_EQ(b.PlacementSum(Red), CountedAfresh(b, Red)) << where;
+    EXPECT_EQ(b.PlacementSum(Black), CountedAfresh(b, Black)) << where;
+}
+
+TEST(Evaluate, RunningSumsEqualAFreshCountThroughMovesAndUndos) {
+    struct Case {
+        const char* name;
+        const char* fen;
+    };
+    const Case cases[] = {
+        {"start", StartFen},
+        {"middle game with captures", "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1"},
+        {"black to move", "2bakab2/9/2n1c1n2/p1p3p1p/4p4/2P6/P3P1P1P/2N1C1N2/4A4/2BAK1B2 b - - 0 1"},
+        {"crossed pawns", "3k5/4P4/3P5/9/9/9/9/9/4p4/4K4 w - - 0 1"},
+    };
+    for (const Case& c : cases) {
+        Board b;
+        ASSERT_TRUE(b.SetFen(c.fen)) << c.name;
+        ExpectSumsMatch(b, std::string(c.name) + ", as read");
+        const int before[2] = {b.PlacementSum(Red), b.PlacementSum(Black)};
+        const int evalBefore = Evaluate(b);
+        // A fixed walk that prefers captures, so pieces leave the board too.
+        int played = 0;
+        for (int ply = 0; ply < 40; ++ply) {
+            MoveList list;
+            b.GenerateLegal(list);
+            if (list.size == 0) break;
+            Move pick = list.moves[(ply * 7) % list.size];
+            for (Move m : list)
+                if (b.At(MoveDst(m)) != NoPiece) pick = m;
+            b.MakeMove(pick);
+            ++played;
+            ExpectSumsMatch(b, std::string(c.name) + " after " + MoveToText(pick));
+        }
+        while (played-- > 0) {
+            b.UndoMove();
+            ExpectSumsMatch(b, std::string(c.name) + ", undoing");
+        }
+        EXPECT_EQ(b.PlacementSum(Red), before[0]) << c.name;
+        EXPECT_EQ(b.PlacementSum(Black), before[1]) << c.name;
+        EXPECT_EQ(Evaluate(b), evalBefore) << c.name;
+    }
+}
+
+TEST(Evaluate, MirroredPositionsScoreTheSameForTheSideToMove) {
+    // Red's and black's tables are mirror images: the start position is level.
+    Board b;
+    ASSERT_TRUE(b.SetFen(StartFen));
+    EXPECT_EQ(b.PlacementSum(Red), b.PlacementSum(Black));
+    EXPECT_EQ(Evaluate(b), 0);
+    ASSERT_TRUE(b.SetFen("3k5/9/9/9/9/2P6/9/9/9/4K4 w - - 0 1"));
+    const int red = Evaluate(b);
+    ASSERT_TRUE(b.SetFen("4k4/9/9/9/2p6/9/9/9/9/3K5 b - - 0 1"));
+    EXPECT_EQ(Evaluate(b), red);
+}
+
+}  // namespace
