@@ -428,6 +428,14 @@ bool Board::IsPseudoLegal(Move m) const {
     return false;
 }
 
+Key Board::KeyAfter(Move m) const {
+    const int from = MoveSrc(m), to = MoveDst(m);
+    const Piece p = squares[from], captured = squares[to];
+    Key k = key ^ Zobrist.side ^ Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
+    if (captured != NoPiece) k ^= Zobrist.piece[captured][to];
+    return k;
+}
+
 void Board::MakeMove(Move m) {
     assert(gamePly < MaxHistory);
     const int from = MoveSrc(m), to = MoveDst(m);

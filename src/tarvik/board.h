@@ -128,6 +128,9 @@ public:
     bool IsPseudoLegal(Move m) const;    // shape, blocking, target check for any 16-bit value
     bool IsAttacked(int sq, Color by) const;
 
+    // The key of the position after a pseudo-legal move, without making it.
+    Key KeyAfter(Move m) const;
+
     void MakeMove(Move m);
     void UndoMove();
     void MakeNullMove();

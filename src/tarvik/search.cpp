@@ -100,9 +100,14 @@ namespace {
 // Brings the best remaining move to position i (selection sort, done lazily
 // because most nodes cut off after a few moves).
 void PickNext(MoveList& list, std::array<int, MaxMoves>& scores, int i) {
+    // The running maximum in a register lets the compiler drop the branch.
     int best = i;
-    for (int j = i + 1; j < list.size; ++j)
-        if (scores[j] > scores[best]) best = j;
+    int bestScore = scores[i];
+    for (int j = i + 1; j < list.size; ++j) {
+        const bool better = scores[j] > bestScore;
+        best = better ? j : best;
+        bestScore = better ? scores[j] : bestScore;
+    }
     std::swap(list.moves[i], list.moves[best]);
     std::swap(scores[i], scores[best]);
 }
@@ -219,13 +224,22 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
     Move bestMove = 0;
     int legal = 0;
     const Board::Danger danger = board.ComputeDanger();
+    // Above depth 1 the children probe the table: the order of the moves is
+    // fixed by their scores, so the next move is picked one step early and
+    // its bucket loads while this move's subtree is searched.
+    const bool childrenProbe = depth > 1;
+    if (childrenProbe && list.size > 0) PickNext(list, scores, 0);
     for (int i = 0; i < list.size; ++i) {
-        PickNext(list, scores, i);
+        if (!childrenProbe) PickNext(list, scores, i);
+        else if (i + 1 < list.size) {
+            PickNext(list, scores, i + 1);
+            tt.Prefetch(board.KeyAfter(list.moves[i + 1]));
+        }
         const Move m = list.moves[i];
         if (!board.Legal(m, danger)) continue;
         const bool quiet = board.At(MoveDst(m)) == NoPiece;
         board.MakeMove(m);
-        if (depth > 1 || board.InCheck()) tt.Prefetch(board.GetKey());  // the child probes it next
+        if (childrenProbe || board.InCheck()) tt.Prefetch(board.GetKey());  // the child probes it next
         const Board::Occurrences occ = board.FindOccurrences();
         const Repetition rep = board.RepetitionState(occ);
         if (rep == Repetition::Forbidden) {

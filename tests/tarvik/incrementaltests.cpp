@@ -1,5 +1,6 @@
-// The evaluation's running sums: the Board keeps each side's material and
-// placement as pieces move, and they must always equal a count made afresh.
+// What the Board keeps up to date as moves are made, against the same thing
+// worked out afresh: each side's material and placement, and the key of a
+// position before the move is made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,29 @@ TEST(Evaluate, MirroredPositionsScoreTheSameForTheSideToMove) {
     const int red = Evaluate(b);
     ASSERT_TRUE(b.SetFen("4k4/9/9/9/2p6/9/9/9/9/3K5 b - - 0 1"));
     EXPECT_EQ(Evaluate(b), red);
+}
+
+TEST(Board, KeyAfterAMoveIsTheKeyTheMoveGives) {
+    const char* fens[] = {
+        StartFen,
+        "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1",
+        "2bakab2/9/2n1c1n2/p1p3p1p/4p4/2P6/P3P1P1P/2N1C1N2/4A4/2BAK1B2 b - - 0 1",
+        "3k5/4P4/3P5/9/9/9/9/9/4p4/4K4 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        Board b;
+        ASSERT_TRUE(b.SetFen(fen)) << fen;
+        // Every pseudo-legal move, captures and king moves included.
+        MoveList list;
+        b.GeneratePseudo(list);
+        ASSERT_GT(list.size, 0) << fen;
+        for (Move m : list) {
+            const Key predicted = b.KeyAfter(m);
+            b.MakeMove(m);
+            EXPECT_EQ(predicted, b.GetKey()) << fen << ' ' << MoveToText(m);
+            b.UndoMove();
+        }
+    }
 }
 
 }  // namespace
