@@ -204,27 +204,59 @@ std::string Board::Fen() const {
     return out;
 }
 
-bool Board::IsAttacked(int sq, Color by) const {
-    const Piece rook = MakePiece(by, Rook), cannon = MakePiece(by, Cannon), king = MakePiece(by, King);
-    for (int dir : Orthogonal) {
-        int s = sq + dir;
-        while (squares[s] == NoPiece) s += dir;
-        const Piece p = squares[s];
-        if (p == OffBoard) continue;
-        if (p == rook || (p == king && (dir == Up || dir == Down))) return true;
-        s += dir;
-        while (squares[s] == NoPiece) s += dir;
-        if (squares[s] == cannon) return true;
-    }
+bool Board::RayAttacked(int sq, int dir, Color by) const {
+    int s = sq + dir;
+    while (squares[s] == NoPiece) s += dir;
+    const Piece p = squares[s];
+    if (p == OffBoard) return false;
+    if (p == MakePiece(by, Rook) || (p == MakePiece(by, King) && (dir == Up || dir == Down))) return true;
+    s += dir;
+    while (squares[s] == NoPiece) s += dir;
+    return squares[s] == MakePiece(by, Cannon);
+}
+
+bool Board::HorseAttacked(int sq, Color by) const {
     const Piece horse = MakePiece(by, Horse);
     for (int diag : Diagonal) {
         if (squares[sq + diag] != NoPiece) continue;
         if (squares[sq + HorseFrom(diag, 0)] == horse || squares[sq + HorseFrom(diag, 1)] == horse) return true;
     }
+    return false;
+}
+
+bool Board::PawnAttacked(int sq, Color by) const {
     const Piece pawn = MakePiece(by, Pawn);
     if (squares[sq + (by == Red ? Down : Up)] == pawn) return true;
-    if (!OwnHalfTable[by][sq] && (squares[sq - 1] == pawn || squares[sq + 1] == pawn)) return true;
-    return false;
+    return !OwnHalfTable[by][sq] && (squares[sq - 1] == pawn || squares[sq + 1] == pawn);
+}
+
+bool Board::IsAttacked(int sq, Color by) const {
+    for (int dir : Orthogonal)
+        if (RayAttacked(sq, dir, by)) return true;
+    return HorseAttacked(sq, by) || PawnAttacked(sq, by);
+}
+
+namespace {
+// The direction from a square to another on the same file or rank, 0 when
+// they share neither (or are the same square).
+int LineDirection(int from, int to) {
+    if (from == to) return 0;
+    if (FileOf(from) == FileOf(to)) return to < from ? Up : Down;
+    if (RankRowOf(from) == RankRowOf(to)) return to < from ? Left : Right;
+    return 0;
+}
+}  // namespace
+
+// The position before the move was legal, so the king was not attacked then:
+// an attack now must come through a square the move changed. A line from the
+// king changes only if the move left or entered it; the horse and pawn tests
+// are cheap enough to run whole.
+bool Board::AttackedAfterMove(int king, Color by, int from, int to) const {
+    const int fromDir = LineDirection(king, from), toDir = LineDirection(king, to);
+    if (fromDir != 0 && RayAttacked(king, fromDir, by)) return true;
+    if (toDir != 0 && toDir != fromDir && RayAttacked(king, toDir, by)) return true;
+    if (counts[by][Horse] != 0 && HorseAttacked(king, by)) return true;
+    return KindOf(squares[to]) == Pawn && PawnAttacked(king, by);
 }
 
 // Calls visit(from, to) for every pseudo-legal move; perft's counting and
@@ -452,7 +484,8 @@ void Board::MakeMove(Move m) {
     side = Opponent(side);
     key ^= Zobrist.side;
     next.key = key;
-    next.inCheck = kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side));
+    next.inCheck = kingSq[side] != 0 && AttackedAfterMove(kingSq[side], Opponent(side), from, to);
+    assert(next.inCheck == (kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side))));
     ++gamePly;
 }
 

@@ -169,6 +169,11 @@ private:
     void MovePiece(int from, int to);
     template <bool CapturesOnly, typename Visit> void Generate(Visit&& visit) const;
     bool KingSafeAfter(int from, int to) const;
+    bool RayAttacked(int sq, int dir, Color by) const;  // by a rook, a cannon or a facing king
+    bool HorseAttacked(int sq, Color by) const;
+    bool PawnAttacked(int sq, Color by) const;
+    // IsAttacked for the king of the side to move right after a move by the other side.
+    bool AttackedAfterMove(int king, Color by, int from, int to) const;
     bool OpponentKingExposed() const;
 
     // Mutable so that the legality test can try a move on the mailbox of a

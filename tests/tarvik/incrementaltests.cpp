@@ -1,6 +1,6 @@
 // What the Board keeps up to date as moves are made, against the same thing
-// worked out afresh: each side's material and placement, and the key of a
-// position before the move is made.
+// worked out afresh: each side's material and placement, the key of a
+// position before the move is made, and whether a move gives check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +100,51 @@ TEST(Board, KeyAfterAMoveIsTheKeyTheMoveGives) {
             EXPECT_EQ(predicted, b.GetKey()) << fen << ' ' << MoveToText(m);
             b.UndoMove();
         }
+    }
+}
+
+// Walks every legal line to the depth and counts the positions where the
+// check flag set by MakeMove disagrees with a full attack test of the king.
+int CheckFlagMismatches(Board& b, int depth, int& positions) {
+    int wrong = 0;
+    MoveList list;
+    b.GenerateLegal(list);
+    for (Move m : list) {
+        b.MakeMove(m);
+        ++positions;
+        const Color us = b.SideToMove();
+        const bool attacked = b.KingSquare(us) != 0 && b.IsAttacked(b.KingSquare(us), Opponent(us));
+        if (b.InCheck() != attacked) {
+            ++wrong;
+            ADD_FAILURE() << b.Fen() << " after " << MoveToText(m) << ": flag " << b.InCheck();
+        }
+        if (depth > 1) wrong += CheckFlagMismatches(b, depth - 1, positions);
+        b.UndoMove();
+    }
+    return wrong;
+}
+
+TEST(Board, CheckFlagAfterAMoveEqualsAFullAttackTest) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        int depth;
+    };
+    const Case cases[] = {
+        {"start", StartFen, 3},
+        {"cannons and screens", "r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1", 3},
+        {"horses and legs", "2bakab2/9/2n1c1n2/p1p3p1p/4p4/2P6/P3P1P1P/2N1C1N2/4A4/2BAK1B2 b - - 0 1", 3},
+        {"kings on open files", "3k5/9/9/9/9/9/9/9/4R4/5K3 w - - 0 1", 4},
+        {"crossed pawns near the palace", "3k5/4P4/3P5/9/9/9/9/9/4p4/4K4 w - - 0 1", 4},
+        {"rook, cannon and horse against the king", "2ba1k3/4a4/4b4/9/9/9/9/4C4/3R1N3/4K4 w - - 0 1", 3},
+        {"cannon behind its own screen", "4k4/9/9/9/4C4/9/9/9/4R4/3K5 w - - 0 1", 4},
+    };
+    for (const Case& c : cases) {
+        Board b;
+        ASSERT_TRUE(b.SetFen(c.fen)) << c.name;
+        int positions = 0;
+        EXPECT_EQ(CheckFlagMismatches(b, c.depth, positions), 0) << c.name;
+        EXPECT_GT(positions, 0) << c.name;
     }
 }
 
