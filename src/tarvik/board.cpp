@@ -82,6 +82,7 @@ void Board::Clear() {
     state[0] = State{0, 0, NoPiece, 0, false};
 }
 
+template <Board::KeyUpdate update>
 void Board::AddPiece(int sq, Piece p) {
     const Color c = ColorOf(p);
     const Kind k = KindOf(p);
@@ -90,7 +91,7 @@ void Board::AddPiece(int sq, Piece p) {
     lists[c][k][counts[c][k]++] = static_cast<uint8_t>(sq);
     if (k == King) kingSq[c] = sq;
     placementSum[c] += PieceSquareValue[p][sq];
-    key ^= Zobrist.piece[p][sq];
+    if constexpr (update == KeyUpdate::Apply) key ^= Zobrist.piece[p][sq];
 }
 
 void Board::RemovePiece(int sq) {
@@ -106,6 +107,7 @@ void Board::RemovePiece(int sq) {
     key ^= Zobrist.piece[p][sq];
 }
 
+template <Board::KeyUpdate update>
 void Board::MovePiece(int from, int to) {
     const Piece p = squares[from];
     const Color c = ColorOf(p);
@@ -116,7 +118,7 @@ void Board::MovePiece(int from, int to) {
     lists[c][k][listIndex[to]] = static_cast<uint8_t>(to);
     if (k == King) kingSq[c] = to;
     placementSum[c] += PieceSquareValue[p][to] - PieceSquareValue[p][from];
-    key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
+    if constexpr (update == KeyUpdate::Apply) key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
 }
 
 namespace {
@@ -494,8 +496,8 @@ void Board::UndoMove() {
     const int from = MoveSrc(cur.move), to = MoveDst(cur.move);
     --gamePly;
     side = Opponent(side);
-    MovePiece(to, from);
-    if (cur.captured != NoPiece) AddPiece(to, cur.captured);
+    MovePiece<KeyUpdate::Skip>(to, from);
+    if (cur.captured != NoPiece) AddPiece<KeyUpdate::Skip>(to, cur.captured);
     key = state[gamePly].key;
 }
 

@@ -164,9 +164,11 @@ private:
         bool inCheck;     // side to move in this position is in check
     };
 
-    void AddPiece(int sq, Piece p);
+    // Undoing a move takes the key back from the history and skips its updates.
+    enum class KeyUpdate { Apply, Skip };
+    template <KeyUpdate update = KeyUpdate::Apply> void AddPiece(int sq, Piece p);
     void RemovePiece(int sq);
-    void MovePiece(int from, int to);
+    template <KeyUpdate update = KeyUpdate::Apply> void MovePiece(int from, int to);
     template <bool CapturesOnly, typename Visit> void Generate(Visit&& visit) const;
     bool KingSafeAfter(int from, int to) const;
     bool RayAttacked(int sq, int dir, Color by) const;  // by a rook, a cannon or a facing king

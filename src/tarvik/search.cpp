@@ -142,6 +142,7 @@ int Search::Quiesce(int alpha, int beta, int ply) {
         best = standPat;
         board.GenerateCaptures(list);
     }
+    if (list.size == 0) return inCheck ? -MateScore + ply : best;
     std::array<int, MaxMoves> scores;
     ScoreMoves(list, scores, 0, ply);
 
