@@ -252,13 +252,17 @@ int LineDirection(int from, int to) {
 // The position before the move was legal, so the king was not attacked then:
 // an attack now must come through a square the move changed. A line from the
 // king changes only if the move left or entered it; the horse and pawn tests
-// are cheap enough to run whole.
+// are run whole, but only when the mover is a horse or a pawn, or when it
+// left a square next to the king on a diagonal, the leg of a horse's jump.
 bool Board::AttackedAfterMove(int king, Color by, int from, int to) const {
     const int fromDir = LineDirection(king, from), toDir = LineDirection(king, to);
     if (fromDir != 0 && RayAttacked(king, fromDir, by)) return true;
     if (toDir != 0 && toDir != fromDir && RayAttacked(king, toDir, by)) return true;
-    if (counts[by][Horse] != 0 && HorseAttacked(king, by)) return true;
-    return KindOf(squares[to]) == Pawn && PawnAttacked(king, by);
+    const Kind mover = KindOf(squares[to]);
+    const int fromKing = from - king;
+    const bool legFreed = fromKing == -17 || fromKing == -15 || fromKing == 15 || fromKing == 17;
+    if ((mover == Horse || legFreed) && counts[by][Horse] != 0 && HorseAttacked(king, by)) return true;
+    return mover == Pawn && PawnAttacked(king, by);
 }
 
 // Calls visit(from, to) for every pseudo-legal move; perft's counting and

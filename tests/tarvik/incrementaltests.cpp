@@ -138,6 +138,7 @@ TEST(Board, CheckFlagAfterAMoveEqualsAFullAttackTest) {
         {"crossed pawns near the palace", "3k5/4P4/3P5/9/9/9/9/9/4p4/4K4 w - - 0 1", 4},
         {"rook, cannon and horse against the king", "2ba1k3/4a4/4b4/9/9/9/9/4C4/3R1N3/4K4 w - - 0 1", 3},
         {"cannon behind its own screen", "4k4/9/9/9/4C4/9/9/9/4R4/3K5 w - - 0 1", 4},
+        {"rook on a horse's leg next to the king", "4k4/5RN2/9/9/9/9/9/9/9/3K5 w - - 0 1", 3},
     };
     for (const Case& c : cases) {
         Board b;
