@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "board.h"
@@ -78,7 +79,9 @@ uint64_t RunBench(const std::function<void(const std::string&)>& print, int dept
 }
 
 double RunBudgetBench(const std::function<void(const std::string&)>& print, uint64_t nodes) {
-    std::vector<double> times, speeds;
+    // Processor time besides the time on the clock: on a shared machine the
+    // second also counts the time other programs held the processor.
+    std::vector<double> times, cpuTimes, speeds;
     uint64_t total = 0;
     for (const BudgetPosition& p : BudgetPositions) {
         Board board;
@@ -90,21 +93,26 @@ double RunBudgetBench(const std::function<void(const std::string&)>& print, uint
         SearchLimits limits;
         limits.nodes = nodes;
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         const SearchResult r = search.Run(board, limits);
         const double s = Seconds(start);
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         total += r.nodes;
         times.push_back(s * 1000);
+        cpuTimes.push_back(cpuMs);
         speeds.push_back(s > 0 ? r.nodes / s : 0.0);
-        char line[192];
-        std::snprintf(line, sizeof line, "Budget %-24s %8.0f ms %10llu nodes %6.2f M nodes/s depth %2d bestmove %s score %d",
-                      p.name, s * 1000, static_cast<unsigned long long>(r.nodes), speeds.back() / 1e6, r.depth,
+        char line[224];
+        std::snprintf(line, sizeof line,
+                      "Budget %-24s %8.0f ms (processor %5.0f ms) %10llu nodes %6.2f M nodes/s depth %2d bestmove %s score %d",
+                      p.name, s * 1000, cpuMs, static_cast<unsigned long long>(r.nodes), speeds.back() / 1e6, r.depth,
                       r.best ? MoveToText(r.best).c_str() : "none", r.score);
         print(line);
     }
     const double medianMs = Median(times);
-    char line[160];
-    std::snprintf(line, sizeof line, "Budget of %llu nodes: median %.0f ms, median %.2f M nodes/s, %llu nodes in all",
-                  static_cast<unsigned long long>(nodes), medianMs, Median(speeds) / 1e6,
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "Budget of %llu nodes: median %.0f ms (processor %.0f ms), median %.2f M nodes/s, %llu nodes in all",
+                  static_cast<unsigned long long>(nodes), medianMs, Median(cpuTimes), Median(speeds) / 1e6,
                   static_cast<unsigned long long>(total));
     print(line);
     return medianMs;
