@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "placement.h"
+
 namespace tarvik {
 
 namespace {
@@ -73,12 +75,14 @@ void Board::Clear() {
         for (auto& l : byColor) l.fill(0);
     for (auto& c : counts) c.fill(0);
     kingSq = {0, 0};
+    placementSum = {0, 0};
     side = Red;
     key = 0;
     gamePly = 0;
     state[0] = State{0, 0, NoPiece, 0, false};
 }
 
+template <Board::KeyUpdate update>
 void Board::AddPiece(int sq, Piece p) {
     const Color c = ColorOf(p);
     const Kind k = KindOf(p);
@@ -86,7 +90,8 @@ void Board::AddPiece(int sq, Piece p) {
     listIndex[sq] = counts[c][k];
     lists[c][k][counts[c][k]++] = static_cast<uint8_t>(sq);
     if (k == King) kingSq[c] = sq;
-    key ^= Zobrist.piece[p][sq];
+    placementSum[c] += PieceSquareValue[p][sq];
+    if constexpr (update == KeyUpdate::Apply) key ^= Zobrist.piece[p][sq];
 }
 
 void Board::RemovePiece(int sq) {
@@ -98,9 +103,11 @@ void Board::RemovePiece(int sq) {
     listIndex[last] = listIndex[sq];
     squares[sq] = NoPiece;
     if (k == King) kingSq[c] = 0;
+    placementSum[c] -= PieceSquareValue[p][sq];
     key ^= Zobrist.piece[p][sq];
 }
 
+template <Board::KeyUpdate update>
 void Board::MovePiece(int from, int to) {
     const Piece p = squares[from];
     const Color c = ColorOf(p);
@@ -110,7 +117,8 @@ void Board::MovePiece(int from, int to) {
     listIndex[to] = listIndex[from];
     lists[c][k][listIndex[to]] = static_cast<uint8_t>(to);
     if (k == King) kingSq[c] = to;
-    key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
+    placementSum[c] += PieceSquareValue[p][to] - PieceSquareValue[p][from];
+    if constexpr (update == KeyUpdate::Apply) key ^= Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
 }
 
 namespace {
@@ -198,27 +206,63 @@ std::string Board::Fen() const {
     return out;
 }
 
-bool Board::IsAttacked(int sq, Color by) const {
-    const Piece rook = MakePiece(by, Rook), cannon = MakePiece(by, Cannon), king = MakePiece(by, King);
-    for (int dir : Orthogonal) {
-        int s = sq + dir;
-        while (squares[s] == NoPiece) s += dir;
-        const Piece p = squares[s];
-        if (p == OffBoard) continue;
-        if (p == rook || (p == king && (dir == Up || dir == Down))) return true;
-        s += dir;
-        while (squares[s] == NoPiece) s += dir;
-        if (squares[s] == cannon) return true;
-    }
+bool Board::RayAttacked(int sq, int dir, Color by) const {
+    int s = sq + dir;
+    while (squares[s] == NoPiece) s += dir;
+    const Piece p = squares[s];
+    if (p == OffBoard) return false;
+    if (p == MakePiece(by, Rook) || (p == MakePiece(by, King) && (dir == Up || dir == Down))) return true;
+    s += dir;
+    while (squares[s] == NoPiece) s += dir;
+    return squares[s] == MakePiece(by, Cannon);
+}
+
+bool Board::HorseAttacked(int sq, Color by) const {
     const Piece horse = MakePiece(by, Horse);
     for (int diag : Diagonal) {
         if (squares[sq + diag] != NoPiece) continue;
         if (squares[sq + HorseFrom(diag, 0)] == horse || squares[sq + HorseFrom(diag, 1)] == horse) return true;
     }
+    return false;
+}
+
+bool Board::PawnAttacked(int sq, Color by) const {
     const Piece pawn = MakePiece(by, Pawn);
     if (squares[sq + (by == Red ? Down : Up)] == pawn) return true;
-    if (!OwnHalfTable[by][sq] && (squares[sq - 1] == pawn || squares[sq + 1] == pawn)) return true;
-    return false;
+    return !OwnHalfTable[by][sq] && (squares[sq - 1] == pawn || squares[sq + 1] == pawn);
+}
+
+bool Board::IsAttacked(int sq, Color by) const {
+    for (int dir : Orthogonal)
+        if (RayAttacked(sq, dir, by)) return true;
+    return HorseAttacked(sq, by) || PawnAttacked(sq, by);
+}
+
+namespace {
+// The direction from a square to another on the same file or rank, 0 when
+// they share neither (or are the same square).
+int LineDirection(int from, int to) {
+    if (from == to) return 0;
+    if (FileOf(from) == FileOf(to)) return to < from ? Up : Down;
+    if (RankRowOf(from) == RankRowOf(to)) return to < from ? Left : Right;
+    return 0;
+}
+}  // namespace
+
+// The position before the move was legal, so the king was not attacked then:
+// an attack now must come through a square the move changed. A line from the
+// king changes only if the move left or entered it; the horse and pawn tests
+// are run whole, but only when the mover is a horse or a pawn, or when it
+// left a square next to the king on a diagonal, the leg of a horse's jump.
+bool Board::AttackedAfterMove(int king, Color by, int from, int to) const {
+    const int fromDir = LineDirection(king, from), toDir = LineDirection(king, to);
+    if (fromDir != 0 && RayAttacked(king, fromDir, by)) return true;
+    if (toDir != 0 && toDir != fromDir && RayAttacked(king, toDir, by)) return true;
+    const Kind mover = KindOf(squares[to]);
+    const int fromKing = from - king;
+    const bool legFreed = fromKing == -17 || fromKing == -15 || fromKing == 15 || fromKing == 17;
+    if ((mover == Horse || legFreed) && counts[by][Horse] != 0 && HorseAttacked(king, by)) return true;
+    return mover == Pawn && PawnAttacked(king, by);
 }
 
 // Calls visit(from, to) for every pseudo-legal move; perft's counting and
@@ -422,6 +466,14 @@ bool Board::IsPseudoLegal(Move m) const {
     return false;
 }
 
+Key Board::KeyAfter(Move m) const {
+    const int from = MoveSrc(m), to = MoveDst(m);
+    const Piece p = squares[from], captured = squares[to];
+    Key k = key ^ Zobrist.side ^ Zobrist.piece[p][from] ^ Zobrist.piece[p][to];
+    if (captured != NoPiece) k ^= Zobrist.piece[captured][to];
+    return k;
+}
+
 void Board::MakeMove(Move m) {
     assert(gamePly < MaxHistory);
     const int from = MoveSrc(m), to = MoveDst(m);
@@ -438,7 +490,8 @@ void Board::MakeMove(Move m) {
     side = Opponent(side);
     key ^= Zobrist.side;
     next.key = key;
-    next.inCheck = kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side));
+    next.inCheck = kingSq[side] != 0 && AttackedAfterMove(kingSq[side], Opponent(side), from, to);
+    assert(next.inCheck == (kingSq[side] != 0 && IsAttacked(kingSq[side], Opponent(side))));
     ++gamePly;
 }
 
@@ -447,8 +500,8 @@ void Board::UndoMove() {
     const int from = MoveSrc(cur.move), to = MoveDst(cur.move);
     --gamePly;
     side = Opponent(side);
-    MovePiece(to, from);
-    if (cur.captured != NoPiece) AddPiece(to, cur.captured);
+    MovePiece<KeyUpdate::Skip>(to, from);
+    if (cur.captured != NoPiece) AddPiece<KeyUpdate::Skip>(to, cur.captured);
     key = state[gamePly].key;
 }
 

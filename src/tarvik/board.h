@@ -101,6 +101,8 @@ public:
     Piece LastCaptured() const { return state[gamePly].captured; }
     int Count(Color c, Kind k) const { return counts[c][k]; }
     const uint8_t* Squares(Color c, Kind k) const { return lists[c][k].data(); }
+    // Material and placement of one side's pieces (placement.h), kept up to date by every move.
+    int PlacementSum(Color c) const { return placementSum[c]; }
 
     // Where a move of the side to move could expose its own king: squares a
     // piece may not leave or enter without a full test. Computed once per
@@ -129,6 +131,9 @@ public:
     bool Legal(Move m) const;            // m must be pseudo-legal
     bool IsPseudoLegal(Move m) const;    // shape, blocking, target check for any 16-bit value
     bool IsAttacked(int sq, Color by) const;
+
+    // The key of the position after a pseudo-legal move, without making it.
+    Key KeyAfter(Move m) const;
 
     void MakeMove(Move m);
     void UndoMove();
@@ -166,11 +171,18 @@ private:
         bool inCheck;     // side to move in this position is in check
     };
 
-    void AddPiece(int sq, Piece p);
+    // Undoing a move takes the key back from the history and skips its updates.
+    enum class KeyUpdate { Apply, Skip };
+    template <KeyUpdate update = KeyUpdate::Apply> void AddPiece(int sq, Piece p);
     void RemovePiece(int sq);
-    void MovePiece(int from, int to);
+    template <KeyUpdate update = KeyUpdate::Apply> void MovePiece(int from, int to);
     template <bool CapturesOnly, typename Visit> void Generate(Visit&& visit) const;
     bool KingSafeAfter(int from, int to) const;
+    bool RayAttacked(int sq, int dir, Color by) const;  // by a rook, a cannon or a facing king
+    bool HorseAttacked(int sq, Color by) const;
+    bool PawnAttacked(int sq, Color by) const;
+    // IsAttacked for the king of the side to move right after a move by the other side.
+    bool AttackedAfterMove(int king, Color by, int from, int to) const;
     bool OpponentKingExposed() const;
 
     // Mutable so that the legality test can try a move on the mailbox of a
@@ -180,6 +192,7 @@ private:
     std::array<std::array<std::array<uint8_t, 5>, 8>, 2> lists;
     std::array<std::array<uint8_t, 8>, 2> counts;
     std::array<int, 2> kingSq;           // 0 when that side has no king
+    std::array<int, 2> placementSum;
     Color side = Red;
     Key key = 0;
     int gamePly = 0;

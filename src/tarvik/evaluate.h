@@ -5,11 +5,12 @@
 #define TARVIK_EVALUATE_H
 
 #include "board.h"
+#include "placement.h"
 
 namespace tarvik {
 
 int Evaluate(const Board& board);
-int PieceValue(Kind kind);
+inline int PieceValue(Kind kind) { return KindValue[kind]; }
 
 }  // namespace tarvik
 

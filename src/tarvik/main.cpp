@@ -1,6 +1,6 @@
 // tarvik: the UCCI engine program. Without arguments it speaks UCCI on
-// standard input and output; "bench [depth]", "perft [fen] depth" and
-// "speed [depth]" run the benchmarks from the command line.
+// standard input and output; "bench [depth]", "perft [fen] depth",
+// "speed [depth]" and "budget" run the benchmarks from the command line.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -18,6 +18,10 @@ int main(int argc, char* argv[]) {
     }
     if (command == "speed") {
         tarvik::RunPerftSpeed([](const std::string& s) { std::cout << s << std::endl; }, argc > 2 ? std::atoi(argv[2]) : 5);
+        return 0;
+    }
+    if (command == "budget") {
+        tarvik::RunBudgetBench([](const std::string& s) { std::cout << s << std::endl; });
         return 0;
     }
     if (command == "perft") {

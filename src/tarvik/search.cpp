@@ -12,11 +12,6 @@ namespace {
 
 constexpr int Infinity = MateScore + 1;
 
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The table keeps mate scores as distances from the stored node, the search
 // works with distances from the root.
 int ToTable(int score, int ply) {
@@ -36,6 +31,11 @@ constexpr int KillerOrder = 1'000'000;
 constexpr int HistoryCap = 900'000;
 
 }  // namespace
+
+int64_t SteadyClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 Search::Search(size_t hashMegabytes) : tt(hashMegabytes) {}
 
@@ -71,9 +71,21 @@ bool Search::CheckAbort() {
         aborted = true;
     } else if ((nodes & 1023) == 0) {
         if (stopFlag && stopFlag->load(std::memory_order_relaxed)) aborted = true;
-        if (limits.timeMs && NowMs() - startMs >= limits.timeMs) aborted = true;
+        if (limits.timeMs || onInfo) {
+            const int64_t now = clock();
+            if (limits.timeMs && now - startMs >= limits.timeMs) aborted = true;
+            else if (onInfo && now - lastReportMs >= ProgressIntervalMs) ReportProgress(now);
+        }
     }
     return aborted;
+}
+
+// Reports from inside an iteration carry the last finished iteration's score
+// and line: the moves searched so far at this depth prove nothing yet.
+void Search::ReportProgress(int64_t now) {
+    lastReportMs = now;
+    SearchInfo info{InfoKind::Progress, currentDepth, lastScore, nodes, now - startMs, *lastPv};
+    (*onInfo)(info);
 }
 
 // A pass is a fair test of a position only when the side to move has force
@@ -102,9 +114,14 @@ namespace {
 // Brings the best remaining move to position i (selection sort, done lazily
 // because most nodes cut off after a few moves).
 void PickNext(MoveList& list, std::array<int, MaxMoves>& scores, int i) {
+    // The running maximum in a register lets the compiler drop the branch.
     int best = i;
-    for (int j = i + 1; j < list.size; ++j)
-        if (scores[j] > scores[best]) best = j;
+    int bestScore = scores[i];
+    for (int j = i + 1; j < list.size; ++j) {
+        const bool better = scores[j] > bestScore;
+        best = better ? j : best;
+        bestScore = better ? scores[j] : bestScore;
+    }
     std::swap(list.moves[i], list.moves[best]);
     std::swap(scores[i], scores[best]);
 }
@@ -139,6 +156,7 @@ int Search::Quiesce(int alpha, int beta, int ply) {
         best = standPat;
         board.GenerateCaptures(list);
     }
+    if (list.size == 0) return inCheck ? -MateScore + ply : best;
     std::array<int, MaxMoves> scores;
     ScoreMoves(list, scores, 0, ply);
 
@@ -226,12 +244,22 @@ int Search::Pvs(int alpha, int beta, int depth, int ply, bool pvNode, bool nullA
     Move bestMove = 0;
     int legal = 0;
     const Board::Danger danger = board.ComputeDanger();
+    // Above depth 1 the children probe the table: the order of the moves is
+    // fixed by their scores, so the next move is picked one step early and
+    // its bucket loads while this move's subtree is searched.
+    const bool childrenProbe = depth > 1;
+    if (childrenProbe && list.size > 0) PickNext(list, scores, 0);
     for (int i = 0; i < list.size; ++i) {
-        PickNext(list, scores, i);
+        if (!childrenProbe) PickNext(list, scores, i);
+        else if (i + 1 < list.size) {
+            PickNext(list, scores, i + 1);
+            tt.Prefetch(board.KeyAfter(list.moves[i + 1]));
+        }
         const Move m = list.moves[i];
         if (!board.Legal(m, danger)) continue;
         const bool quiet = board.At(MoveDst(m)) == NoPiece;
         board.MakeMove(m);
+        if (childrenProbe || board.InCheck()) tt.Prefetch(board.GetKey());  // the child probes it next
         const Repetition rep = TreeRepetition(board.FindOccurrences());
         if (rep == Repetition::Forbidden) {
             board.UndoMove();
@@ -350,7 +378,10 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     board = position;
     limits = searchLimits;
     stopFlag = stop;
-    startMs = NowMs();
+    startMs = clock();
+    onInfo = nullptr;
+    lastReportMs = startMs;
+    lastScore = 0;
     nodes = 0;
     nullCutoffs = 0;
     aborted = false;
@@ -376,7 +407,7 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     SearchResult quickProof;
     const bool quickProven = proverAllowed && Prove(position, QuickProofNodes, ShortenProofNodes, false, quickProof);
     if (quickProven && quickProof.proven) {
-        if (onIteration) onIteration(SearchInfo{quickProof.depth, quickProof.score, quickProof.proverNodes, NowMs() - startMs, quickProof.pv});
+        if (onIteration) onIteration(SearchInfo{InfoKind::Iteration, quickProof.depth, quickProof.score, quickProof.proverNodes, clock() - startMs, quickProof.pv});
         return quickProof;
     }
     result.proverNodes = quickProof.proverNodes;
@@ -394,9 +425,12 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     }
     result.best = rootMoves[0].move;
     result.pv = {result.best};
+    lastPv = &result.pv;
+    onInfo = onIteration ? &onIteration : nullptr;
 
     const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MaxDepth) : MaxDepth;
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        currentDepth = depth;
         const int score = RootSearch(depth, -Infinity, Infinity);
         if (aborted) {
             // A move that finished this deeper iteration ahead of the previous
@@ -415,8 +449,10 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
         result.depth = depth;
         result.pv.assign(pvTable[0].begin(), pvTable[0].begin() + pvLength[0]);
         if (result.pv.empty() || result.pv[0] != result.best) result.pv = {result.best};
+        lastScore = score;
         if (onIteration) {
-            SearchInfo info{depth, score, nodes, NowMs() - startMs, result.pv};
+            lastReportMs = clock();
+            SearchInfo info{InfoKind::Iteration, depth, score, nodes, lastReportMs - startMs, result.pv};
             onIteration(info);
         }
         if (rootMoves.size() == 1 && !limits.infinite) break;
@@ -436,8 +472,10 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
                 break;
             }
         }
-        if (limits.timeMs && (NowMs() - startMs) * 2 > limits.timeMs) break;
+        if (limits.timeMs && (clock() - startMs) * 2 > limits.timeMs) break;
     }
+    onInfo = nullptr;
+    lastPv = nullptr;
     result.nodes = nodes;
     // Far ahead or far behind without a proven mate: the prover may see a
     // mate beyond the horizon, or the defence that delays it longest.
@@ -460,7 +498,7 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
         }
         if (proven) {
             proof.nodes = nodes;
-            if (onIteration) onIteration(SearchInfo{proof.depth, proof.score, nodes + proof.proverNodes, NowMs() - startMs, proof.pv});
+            if (onIteration) onIteration(SearchInfo{InfoKind::Iteration, proof.depth, proof.score, nodes + proof.proverNodes, clock() - startMs, proof.pv});
             return proof;
         }
         result.proverNodes = proof.proverNodes;

@@ -3,7 +3,9 @@
 // A Search owns its transposition table and move-ordering memory; Run() takes
 // a copy of the position (with its history, which the repetition rules need)
 // and limits, and returns the chosen move. Progress is reported through a
-// callback once per finished iteration. Every Run() starts from cleared tables,
+// callback once per finished iteration, and between iterations whenever
+// ProgressIntervalMs have passed since the last report, so that a long
+// iteration never leaves the client without a sign of life. Every Run() starts from cleared tables,
 // so the same position and limits always give the same move and node count.
 // Nothing is global: the forge and the tests create as many Search objects as
 // they like.
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "board.h"
@@ -39,7 +42,21 @@ struct SearchLimits {
     std::vector<Move> searchMoves;  // when not empty, only these root moves are searched
 };
 
+// How often, at the least, the search reports while it thinks.
+constexpr int64_t ProgressIntervalMs = 1000;
+
+// Milliseconds since some fixed moment. The search reads time only through
+// one of these, so tests can drive time themselves.
+using Clock = std::function<int64_t()>;
+int64_t SteadyClockMs();
+
+enum class InfoKind {
+    Iteration,  // an iteration has finished: its score and line
+    Progress,   // still inside an iteration: the depth being searched, the last finished score and line
+};
+
 struct SearchInfo {
+    InfoKind kind = InfoKind::Iteration;
     int depth = 0;
     int score = 0;
     uint64_t nodes = 0;
@@ -62,9 +79,11 @@ public:
     explicit Search(size_t hashMegabytes = 16);
     void SetHashSize(size_t megabytes) { tt.Resize(megabytes); }
     size_t HashSize() const { return tt.SizeMegabytes(); }
+    void SetClock(Clock c) { clock = std::move(c); }
 
     // stop may be null; when it becomes true the search ends as soon as it
-    // can and returns the best move found so far.
+    // can and returns the best move found so far. onIteration also receives
+    // the in-between progress reports (InfoKind::Progress).
     SearchResult Run(const Board& position, const SearchLimits& limits,
                      const std::function<void(const SearchInfo&)>& onIteration = {},
                      const std::atomic<bool>* stop = nullptr);
@@ -96,6 +115,7 @@ private:
     int Quiesce(int alpha, int beta, int ply);
     Repetition TreeRepetition(const Board::Occurrences& occ) const;
     bool CheckAbort();
+    void ReportProgress(int64_t now);
     bool NullMoveSafe() const;
     void ScoreMoves(const MoveList& list, std::array<int, MaxMoves>& scores, Move ttMove, int ply) const;
     void UpdatePv(int ply, Move m);
@@ -111,6 +131,12 @@ private:
     bool exactMode = false;     // null move off: every bound is a true minimax bound
     int rootPly = 0;            // board ply of the root, for in-search repetitions
     int64_t startMs = 0;
+    Clock clock = SteadyClockMs;
+    const std::function<void(const SearchInfo&)>* onInfo = nullptr;
+    int64_t lastReportMs = 0;
+    int currentDepth = 0;
+    int lastScore = 0;                  // of the last finished iteration
+    const std::vector<Move>* lastPv = nullptr;
 
     std::array<std::array<Move, 2>, MaxPly + 1> killers{};
     std::array<std::array<int, 256>, 16> history{};

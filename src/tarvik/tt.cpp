@@ -1,25 +1,42 @@
 #include "tt.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace tarvik {
+
+namespace {
+constexpr size_t LargePageBytes = 2 * 1024 * 1024;
+}  // namespace
+
+void TranspositionTable::Release::operator()(void* p) const { std::free(p); }
 
 void TranspositionTable::Resize(size_t mb) {
     mb = std::clamp<size_t>(mb, 1, 4096);
     count = 1;
     while (count * 2 * sizeof(Bucket) <= mb * 1024 * 1024) count *= 2;
-    buckets.clear();
-    buckets.shrink_to_fit();
+    buckets.reset();
+    allocated = 0;
     mask = count - 1;
     megabytes = mb;
 }
 
 void TranspositionTable::Clear() {
-    if (buckets.size() != count) {
-        buckets.assign(count, Bucket{});
+    if (allocated != count) {
+        const size_t bytes = std::max(count * sizeof(Bucket), LargePageBytes);
+        void* memory = std::aligned_alloc(LargePageBytes, bytes);
+        if (!memory) throw std::bad_alloc();
+        madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: small pages still work
+        buckets.reset(static_cast<Bucket*>(memory));
+        allocated = count;
+        std::uninitialized_fill_n(buckets.get(), count, Bucket{});
         return;
     }
-    std::fill(buckets.begin(), buckets.end(), Bucket{});
+    std::fill(buckets.get(), buckets.get() + count, Bucket{});
 }
 
 const TTEntry* TranspositionTable::Probe(Key key) const {

@@ -46,7 +46,7 @@ std::string Join(const std::vector<std::string_view>& words, size_t from, size_t
 
 }  // namespace
 
-UcciEngine::UcciEngine(std::ostream& output) : out(output) { board.SetFen(StartFen); }
+UcciEngine::UcciEngine(std::ostream& output) : out(output) {}
 
 UcciEngine::~UcciEngine() { StopSearch(); }
 
@@ -122,17 +122,11 @@ void UcciEngine::Loop(std::istream& in) {
     StopSearch();
 }
 
-void UcciEngine::WaitForSearch() {
-    if (worker.joinable()) worker.join();
-}
+void UcciEngine::WaitForSearch() { engine.Wait(); }
 
 void UcciEngine::StopSearch() {
-    {
-        std::lock_guard lock(waitMutex);
-        stopRequested = true;
-    }
-    stopSignal.notify_all();
-    WaitForSearch();
+    engine.Stop();
+    engine.Wait();
 }
 
 bool UcciEngine::HandleLine(std::string_view line) {
@@ -193,7 +187,7 @@ void UcciEngine::SetOption(std::string_view args) {
     if (w.size() >= 2 && (w[0] == "hashsize" || w[0] == "Hash" || w[0] == "hash")) {
         const int64_t mb = ParseCount(w[1]);
         if (mb >= 1 && mb <= 1024) {
-            search.SetHashSize(static_cast<size_t>(mb));
+            engine.SetHashSize(static_cast<size_t>(mb));
             return;
         }
         Send("info string hash size out of range (1 to 1024 MB)");
@@ -210,30 +204,28 @@ void UcciEngine::SetPosition(std::string_view args) {
             movesAt = i;
             break;
         }
+    std::string fen;
     if (!w.empty() && w[0] == "startpos") {
-        board.SetFen(StartFen);
+        fen = StartFen;
     } else if (!w.empty() && w[0] == "fen") {
-        switch (board.LoadFen(Join(w, 1, movesAt))) {
-        case Board::FenVerdict::Ok: break;
-        case Board::FenVerdict::Unreadable:
-            Send("info string unreadable position, the board is empty");
-            return;
-        case Board::FenVerdict::KingExposed:
-            Send("info string impossible position: the side not to move is in check or the kings face each other;"
-                 " the board is empty");
-            return;
-        }
+        fen = Join(w, 1, movesAt);
     } else {
         Send("info string position needs startpos or fen");
         return;
     }
-    for (size_t i = movesAt + 1; i < w.size(); ++i) {
-        const Move m = TextToMove(w[i]);
-        if (m == 0 || board.PlyCount() >= MaxHistory - MaxPly - 1 || !board.FullyLegal(m)) {
-            Send("info string illegal move " + std::string(w[i]) + ", moves from here on ignored");
-            return;
-        }
-        board.MakeMove(m);
+    std::vector<std::string> moves;
+    for (size_t i = movesAt + 1; i < w.size(); ++i) moves.emplace_back(w[i]);
+    const PositionResult result = engine.SetPosition(fen, moves);
+    switch (result.status) {
+    case PositionStatus::Ok: break;
+    case PositionStatus::Unreadable: Send("info string unreadable position, the board is empty"); break;
+    case PositionStatus::KingExposed:
+        Send("info string impossible position: the side not to move is in check or the kings face each other;"
+             " the board is empty");
+        break;
+    case PositionStatus::IllegalMove:
+        Send("info string illegal move " + result.refusedMove + ", moves from here on ignored");
+        break;
     }
 }
 
@@ -251,35 +243,26 @@ void UcciEngine::Go(std::string_view args) {
     }
     const ParsedLimits parsed = ParseLimits(args);
     if (!parsed.problem.empty()) Send("info string " + parsed.problem + ", searching one ply");
-    const SearchLimits limits = parsed.limits;
-    stopRequested = false;
-    worker = std::thread([this, limits, position = board]() {
-        const SearchResult result = search.Run(
-            position, limits,
-            [this](const SearchInfo& info) {
-                std::string line = "info depth ";
-                line += std::to_string(info.depth);
-                line += " score ";
-                line += std::to_string(info.score);
-                line += " time ";
-                line += std::to_string(info.timeMs);
-                line += " nodes ";
-                line += std::to_string(info.nodes);
-                line += " pv";
-                for (Move m : info.pv) {
-                    line += ' ';
-                    line += MoveToText(m);
-                }
-                Send(line);
-            },
-            &stopRequested);
-        if (limits.infinite) {
-            // An infinite search answers only when told to stop.
-            std::unique_lock lock(waitMutex);
-            stopSignal.wait(lock, [this] { return stopRequested.load(); });
-        }
-        Send(result.best ? "bestmove " + MoveToText(result.best) : std::string("nobestmove"));
-    });
+    engine.Go(
+        parsed.limits, [this](const SearchInfo& info) { Send(FormatInfo(info)); },
+        [this](Move best) { Send(best ? "bestmove " + MoveToText(best) : std::string("nobestmove")); });
+}
+
+std::string FormatInfo(const SearchInfo& info) {
+    std::string line = "info depth ";
+    line += std::to_string(info.depth);
+    line += " score ";
+    line += std::to_string(info.score);
+    line += " time ";
+    line += std::to_string(info.timeMs);
+    line += " nodes ";
+    line += std::to_string(info.nodes);
+    line += " pv";
+    for (Move m : info.pv) {
+        line += ' ';
+        line += MoveToText(m);
+    }
+    return line;
 }
 
 void UcciEngine::Perft(int depth) {
@@ -287,6 +270,7 @@ void UcciEngine::Perft(int depth) {
     if (depth == 0) {
         total = 1;
     } else {
+        Board board = engine.Position();
         for (const auto& [move, count] : PerftDivide(board, depth)) {
             Send(MoveToText(move) + ": " + std::to_string(count));
             total += count;

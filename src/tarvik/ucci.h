@@ -1,21 +1,19 @@
-// UcciEngine: the protocol front end. Reads one command line at a time, keeps
-// the current position (with every move played, for the repetition rules),
-// and runs the Search on one worker thread so that "stop" and "isready" are
-// answered while it thinks. Every reply line is written whole and flushed at
-// once, since the reader on the other end of a pipe waits for complete lines.
-// Lives as long as the program; owns its Search and the worker thread.
+// UcciEngine: the protocol front end. Reads one command line at a time,
+// turns it into a call on its Engine (which keeps the position and thinks on
+// its own thread, so that "stop" and "isready" are answered meanwhile), and
+// prints the replies. Every reply line is written whole and flushed at once,
+// since the reader on the other end of a pipe waits for complete lines.
+// Lives as long as the program; owns its Engine.
 #ifndef TARVIK_UCCI_H
 #define TARVIK_UCCI_H
 
-#include <atomic>
-#include <condition_variable>
 #include <iosfwd>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "board.h"
+#include "engine.h"
 #include "search.h"
 
 namespace tarvik {
@@ -43,6 +41,10 @@ struct ParsedLimits {
 };
 ParsedLimits ParseLimits(std::string_view args);
 
+// "info depth D score S time T nodes N pv m1 m2 ...", the same for finished
+// iterations and for the reports in between.
+std::string FormatInfo(const SearchInfo& info);
+
 class UcciEngine {
 public:
     explicit UcciEngine(std::ostream& out);
@@ -57,7 +59,7 @@ public:
     // Waits for a running search to answer (tests, end of input).
     void WaitForSearch();
 
-    const Board& Position() const { return board; }
+    const Board& Position() const { return engine.Position(); }
 
 private:
     void Send(const std::string& line);
@@ -68,13 +70,8 @@ private:
     void StopSearch();
 
     std::ostream& out;
-    std::mutex outMutex;
-    Board board;
-    Search search;
-    std::thread worker;
-    std::atomic<bool> stopRequested{false};
-    std::mutex waitMutex;
-    std::condition_variable stopSignal;
+    std::mutex outMutex;  // the worker's lines and the loop's replies never interleave
+    Engine engine;
 };
 
 }  // namespace tarvik

@@ -334,7 +334,9 @@ TEST_P(RepetitionParity, SameVerdictsAsTheEngineBoard) {
         EXPECT_EQ(engine, Repetition::Draw);
         break;
     }
-    if (made) EXPECT_EQ((status & KIVRA_CHECK) != 0, board.InCheck());
+    if (made) {
+        EXPECT_EQ((status & KIVRA_CHECK) != 0, board.InCheck());
+    }
 }
 
 std::string RepetitionCaseName(const ::testing::TestParamInfo<RepetitionCase>& info) { return info.param.name; }

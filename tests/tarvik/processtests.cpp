@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -152,6 +153,51 @@ TEST(Process, CommandLinePerftAndBench) {
     const std::string bench = run("bench 3");
     EXPECT_NE(bench.rfind("Nodes searched: "), std::string::npos);
     EXPECT_EQ(bench.back(), '\n');
+}
+
+// The trainer takes an engine that is silent for long for a dead one: a long
+// search, finished iterations or not, shows it is alive about once a second.
+TEST(Process, LongSearchesPrintALineAtLeastEverySecondAndAHalf) {
+    using namespace std::chrono;
+    struct Case {
+        const char* name;
+        const char* position;
+        const char* go;
+        bool stop;  // "stop" after StopAfterMs; otherwise the search ends by itself
+    };
+    constexpr int64_t StopAfterMs = 2500;
+    constexpr int64_t LongestSilenceMs = 1500;
+    const Case cases[] = {
+        {"infinite from the start", "position startpos", "go infinite", true},
+        {"infinite on a proven mate", "position fen 2ba1a3/9/4k4/9/9/9/9/3K1R3/7R1/9 w - - 0 1", "go infinite", true},
+        {"large node budget", "position startpos moves h2e2 h9g7", "go nodes 30000000", false},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine;
+        engine.Write(c.position);
+        engine.Write(c.go);
+        const auto start = steady_clock::now();
+        auto previous = start;
+        int64_t longest = 0;
+        bool stopSent = false;
+        std::string line;
+        for (;;) {
+            line = engine.ReadLine(static_cast<int>(2 * LongestSilenceMs));
+            const auto now = steady_clock::now();
+            longest = std::max<int64_t>(longest, duration_cast<milliseconds>(now - previous).count());
+            previous = now;
+            if (line.rfind("bestmove", 0) == 0 || line == "<timeout>" || line == "<closed>") break;
+            if (c.stop && !stopSent && now - start >= milliseconds(StopAfterMs)) {
+                engine.Write("stop");
+                stopSent = true;
+            }
+        }
+        EXPECT_EQ(line.rfind("bestmove ", 0), 0u) << c.name << ": " << line;
+        EXPECT_LE(longest, LongestSilenceMs) << c.name;
+        engine.Write("quit");
+        EXPECT_EQ(engine.ReadUntil("bye"), "bye") << c.name;
+        EXPECT_EQ(engine.WaitExit(), 0) << c.name;
+    }
 }
 
 }  // namespace
