@@ -121,7 +121,7 @@ bool MateProver::FromTable(Key key, int remaining, uint32_t& pn, uint32_t& dn) c
 }
 
 void MateProver::Mid(bool attacker, int remaining, uint32_t thpn, uint32_t thdn, uint32_t& pn, uint32_t& dn) {
-    ++nodes;
+    if (++nodes % TickNodes == 0 && onTick) onTick(nodes);
     struct Child {
         Move move;
         Key key;

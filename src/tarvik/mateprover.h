@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     Result LongestDefence(Board& board, int maxPlies, uint64_t nodeBudget, const std::atomic<bool>* stop = nullptr);
 
     static constexpr uint32_t Infinity = 1u << 30;
+
+    // Called every TickNodes nodes while the prover works, so that a caller
+    // can show it is alive.
+    std::function<void(uint64_t nodes)> onTick;
+    static constexpr uint64_t TickNodes = 1024;
 
     struct Entry {
         uint32_t pn = 1, dn = 1;

@@ -360,6 +360,16 @@ int Search::RootSearch(int depth, int alpha, int beta) {
 bool Search::Prove(const Board& position, uint64_t firstBudget, uint64_t totalBudget, bool defend,
                    SearchResult& result) {
     Board copy = position;
+    // The prover's nodes keep the once-a-second line coming, as the search's do.
+    const std::vector<Move> noLine;
+    prover.onTick = [this, &result, &noLine](uint64_t proverNodes) {
+        if (!proverListener) return;
+        const int64_t now = clock();
+        if (now - lastReportMs < ProgressIntervalMs) return;
+        lastReportMs = now;
+        (*proverListener)(SearchInfo{InfoKind::Progress, currentDepth, lastScore, nodes + result.proverNodes + proverNodes,
+                                  now - startMs, lastPv ? *lastPv : noLine});
+    };
     const MateProver::Result proof = defend ? prover.LongestDefence(copy, MaxProofPlies, totalBudget, stopFlag)
                                             : prover.ProveMate(copy, MaxProofPlies, firstBudget, totalBudget, stopFlag,
                                                                SearchMateReach);
@@ -403,7 +413,9 @@ SearchResult Search::Run(const Board& position, const SearchLimits& searchLimits
     // proved in a few thousand prover nodes: try that first.
     // A proof that is not yet known to be shortest waits: the search finds
     // short mates exactly, and the proof's move is kept for when it does not.
-    const bool proverAllowed = limits.depth == 0 && (limits.nodes == 0 || limits.nodes >= ProverMinimum);
+    const bool proverAllowed = limits.depth == 0 && (limits.nodes == 0 || limits.nodes >= ProverMinimum)
+                               && limits.searchMoves.empty();
+    proverListener = onIteration ? &onIteration : nullptr;
     SearchResult quickProof;
     const bool quickProven = proverAllowed && Prove(position, QuickProofNodes, ShortenProofNodes, false, quickProof);
     if (quickProven && quickProof.proven) {

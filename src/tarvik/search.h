@@ -133,6 +133,8 @@ private:
     int64_t startMs = 0;
     Clock clock = SteadyClockMs;
     const std::function<void(const SearchInfo&)>* onInfo = nullptr;
+    // Who hears of the mate prover's progress during this request.
+    const std::function<void(const SearchInfo&)>* proverListener = nullptr;
     int64_t lastReportMs = 0;
     int currentDepth = 0;
     int lastScore = 0;                  // of the last finished iteration
