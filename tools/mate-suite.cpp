@@ -27,6 +27,17 @@ using namespace tarvik;
 
 namespace {
 
+// A suite line "fen ; plies"; false for comments, blank lines and lines
+// without the length.
+bool ReadSuiteLine(const std::string& line, std::string& fen, int& plies) {
+    if (line.empty() || line[0] == '#') return false;
+    const size_t semi = line.find(';');
+    if (semi == std::string::npos) return false;
+    fen = line.substr(0, line.find_last_not_of(' ', semi - 1) + 1);
+    plies = std::stoi(line.substr(semi + 1));
+    return true;
+}
+
 int RunProver(std::ifstream& file, uint64_t budget) {
     std::printf("%-3s %-5s %-6s %9s %-6s %-6s %9s %10s %-8s %s\n", "#", "plies", "first", "first ms", "final", "exact",
                 "total ms", "nodes", "optimal", "position");
@@ -34,11 +45,9 @@ int RunProver(std::ifstream& file, uint64_t budget) {
     int rows = 0, proven = 0, exactRows = 0, optimal = 0;
     MateSolver solver;
     for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        const std::string fen = line.substr(0, line.find_last_not_of(' ', semi - 1) + 1);
-        const int plies = std::stoi(line.substr(semi + 1));
+        std::string fen;
+        int plies = 0;
+        if (!ReadSuiteLine(line, fen, plies)) continue;
         Board board;
         if (!board.SetFen(fen)) continue;
         MateProver prover;
@@ -98,11 +107,9 @@ int main(int argc, char* argv[]) {
     int rows = 0, optimal = 0, lengthErrors = 0;
     MateSolver solver;
     for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        const std::string fen = line.substr(0, line.find_last_not_of(' ', semi - 1) + 1);
-        const int plies = std::stoi(line.substr(semi + 1));
+        std::string fen;
+        int plies = 0;
+        if (!ReadSuiteLine(line, fen, plies)) continue;
         Board board;
         if (!board.SetFen(fen)) {
             std::printf("unreadable: %s\n", fen.c_str());
